@@ -5,8 +5,8 @@
 # the program itself, under code page 932.
 #
 # Needs the cached Qt for Windows (scripts/build-qt-windows.sh). Without it
-# the run is skipped with exit 0, unless BUILD_QT=1 asks to build it (about
-# an hour on two cores).
+# the run is skipped with exit 0 (a failure under FT_NO_SKIP=1, as in CI),
+# unless BUILD_QT=1 asks to build it (about an hour on two cores).
 #
 #   WIN_GUI_BUILD_DIR  build folder (default build-windows-gui); the Wine
 #                      prefix and the test's folders live inside it
@@ -21,7 +21,13 @@ if ! qt_prefix=$(bash scripts/build-qt-windows.sh --print-prefix 2>/dev/null); t
     qt_prefix="${QT_WIN_CACHE:-/var/cache/tervano-qt-win}/<version>-<hash>"
 fi
 if [ ! -f "$qt_prefix/.complete" ] && [ "${BUILD_QT:-0}" != 1 ]; then
-    echo "test-windows-gui: skipped: no cached Qt for Windows at $qt_prefix (BUILD_QT=1 builds it)"
+    reason="no cached Qt for Windows at $qt_prefix (BUILD_QT=1 builds it; ../shared/tools/qt-win-cache unpacks a shared copy)"
+    # CI must not pass a check that never ran.
+    if [ "${FT_NO_SKIP:-0}" = 1 ]; then
+        echo "test-windows-gui: FAIL: $reason, and FT_NO_SKIP=1 forbids skipping"
+        exit 1
+    fi
+    echo "test-windows-gui: skipped: $reason"
     exit 0
 fi
 

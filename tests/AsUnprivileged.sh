@@ -4,10 +4,12 @@
 # a test is about. As an ordinary user (nobody) where that user can reach the
 # program; otherwise (a root folder closed to others, as in some chroots) as
 # root without the capabilities that override permissions.
-# Skips (77) where neither can be had.
+# Skips (77) where neither can be had (fails under FT_NO_SKIP=1).
 set -u
+. "$(dirname "$0")/SkipOrFail.sh"
+export FT_UNPRIVILEGED_RUN=1
 [ "$(id -u)" -ne 0 ] && exec "$@"
-command -v setpriv >/dev/null || { echo "SKIP: setpriv is missing"; exit 77; }
+command -v setpriv >/dev/null || skip_or_fail "setpriv is missing"
 user=${FT_UNPRIVILEGED_USER:-nobody}
 if uid=$(id -u "$user" 2>/dev/null) && gid=$(id -g "$user" 2>/dev/null) \
     && setpriv --reuid="$uid" --regid="$gid" --clear-groups test -x "$1" 2>/dev/null; then
@@ -16,5 +18,5 @@ if uid=$(id -u "$user" 2>/dev/null) && gid=$(id -g "$user" 2>/dev/null) \
 fi
 caps=-dac_override,-dac_read_search,-fowner
 setpriv --bounding-set="$caps" --inh-caps="$caps" true 2>/dev/null \
-    || { echo "SKIP: neither $user nor a root without override capabilities can run $1"; exit 77; }
+    || skip_or_fail "neither $user nor a root without override capabilities can run $1"
 exec setpriv --bounding-set="$caps" --inh-caps="$caps" "$@"

@@ -27,6 +27,7 @@
 #include "core/Utf.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/ShellFileOperation_posix.h"
+#include "tests/SkipOrFail.h"
 #include "tests/TempFolder.h"
 
 using platform::TFileOperationRequest;

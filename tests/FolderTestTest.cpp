@@ -8,11 +8,19 @@
 
 #include "common/FolderTest.h"
 #include "core/Utf.h"
+#include "tests/SkipOrFail.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Root passes every permission check; the suite runs these cases once more
+// without that power (AsUnprivileged.sh), where they must run.
+bool RunsAgainUnprivileged()
+{
+    return ::geteuid() == 0 && !std::getenv("FT_UNPRIVILEGED_RUN");
+}
 
 // A small tree with every kind of path the two tests tell apart.
 class FolderTest : public testing::Test {
@@ -76,7 +84,10 @@ TEST_F(FolderTest, UnreadableParentCountsForOpenerOnly)
     // Root with its override capabilities passes every permission check.
     if (::access((FRoot / "locked" / "inner").c_str(), F_OK) == 0) {
         fs::permissions(FRoot / "locked", fs::perms::owner_all);
-        GTEST_SKIP() << "this user reads every folder";
+        if (RunsAgainUnprivileged()) {
+            GTEST_SKIP() << "this user reads every folder; runs again unprivileged";
+        }
+        FT_SKIP_OR_FAIL << "this user reads every folder";
     }
     const bool opener = FolderExistsForOpener(P("locked/inner/"));
     const bool remover = FolderExistsForRemover(P("locked/inner/"));
@@ -94,7 +105,10 @@ TEST_F(FolderTest, LinkIsSeenAsLinkThroughTheTrailingDelimiter)
     // this again without them.
     if (::access((FRoot / "locked").c_str(), R_OK) == 0) {
         fs::permissions(FRoot / "locked", fs::perms::owner_all);
-        GTEST_SKIP() << "this user opens every folder";
+        if (RunsAgainUnprivileged()) {
+            GTEST_SKIP() << "this user opens every folder; runs again unprivileged";
+        }
+        FT_SKIP_OR_FAIL << "this user opens every folder";
     }
     struct TRow {
         std::string Path;

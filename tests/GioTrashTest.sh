@@ -3,12 +3,13 @@
 # restores. Skips (77) without gio, the gvfs trash daemon or the GIO module
 # that talks to it (Debian: libglib2.0-bin, gvfs-daemons, gvfs).
 set -u
+. "$(dirname "$0")/SkipOrFail.sh"
 driver=$1
 command -v gio >/dev/null && command -v dbus-run-session >/dev/null \
-    || { echo "SKIP: gio or dbus-run-session is missing"; exit 77; }
-[ -x /usr/libexec/gvfsd-trash ] || { echo "SKIP: the gvfs trash daemon is missing"; exit 77; }
+    || skip_or_fail "gio or dbus-run-session is missing"
+[ -x /usr/libexec/gvfsd-trash ] || skip_or_fail "the gvfs trash daemon is missing"
 compgen -G "/usr/lib/*/gio/modules/libgvfsdbus.so" >/dev/null \
-    || { echo "SKIP: the GIO module for gvfs (libgvfsdbus.so) is missing"; exit 77; }
+    || skip_or_fail "the GIO module for gvfs (libgvfsdbus.so) is missing"
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_RUNTIME_DIR="$tmp/run" LC_ALL=C.UTF-8

@@ -59,7 +59,7 @@ TEST_F(PermanentDelete, UnremovablePartStaysRestGoesAndRequestFails)
     Tree.File("tree/b/x");
     Tree.File("tree/c");
     if (!Tree.MakeImmutable("tree/a/keep")) {
-        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        FT_SKIP_OR_FAIL << "this file system or user cannot make a file immutable";
     }
     TRecordingUi ui;
     EXPECT_NE(Request({ Tree / "tree" }, PermanentFlags), 0);
@@ -75,7 +75,7 @@ TEST_F(PermanentDelete, UnremovablePartStaysRestGoesAndRequestFails)
 TEST_F(PermanentDelete, AnotherFileSystemInsideTheTreeStays)
 {
     if (!Tree.MountTmpfs("tree/mnt")) {
-        GTEST_SKIP() << "cannot mount a tmpfs here";
+        FT_SKIP_OR_FAIL << "cannot mount a tmpfs here";
     }
     WriteFile(Tree / "tree/mnt/file", "on tmpfs");
     Tree.File("tree/x");
@@ -87,7 +87,7 @@ TEST_F(PermanentDelete, AnotherFileSystemInsideTheTreeStays)
 TEST_F(PermanentDelete, NamedMountPointIsRefused)
 {
     if (!Tree.MountTmpfs("mnt")) {
-        GTEST_SKIP() << "cannot mount a tmpfs here";
+        FT_SKIP_OR_FAIL << "cannot mount a tmpfs here";
     }
     WriteFile(Tree / "mnt/file", "on tmpfs");
     TRecordingUi ui;
@@ -114,7 +114,7 @@ TEST_P(MountedTree, MountStaysAndRequestFails)
 {
     const auto& [mounted, trash] = GetParam();
     if (const std::string refusal = PrivateMountsRefusal(); !refusal.empty()) {
-        GTEST_SKIP() << refusal;
+        FT_SKIP_OR_FAIL << refusal;
     }
     Tree.File("outside/src/keep", "source");
     Tree.File("outside/src/sub/deep", "deeper");

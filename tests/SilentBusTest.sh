@@ -5,8 +5,9 @@
 # the toolkit's start-up calls waited out libdbus's 25 s; the bound here only
 # tells an end from a hang. Skipped (77) without Xvfb or dbus-daemon.
 set -u
+. "$(dirname "$0")/SkipOrFail.sh"
 tervano=$1
-command -v xvfb-run >/dev/null && command -v dbus-daemon >/dev/null || { echo "SKIP: needs xvfb-run and dbus-daemon"; exit 77; }
+command -v xvfb-run >/dev/null && command -v dbus-daemon >/dev/null || skip_or_fail "needs xvfb-run and dbus-daemon"
 tmp=$(mktemp -d) || exit 1
 daemon=
 cleanup() {
@@ -22,7 +23,7 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened.log"\n' "$tmp" >"$tmp/bin/x
 chmod +x "$tmp/bin/xdg-open"
 export PATH="$tmp/bin:/usr/bin:/bin"
 
-daemon=$(dbus-daemon --session --address="unix:path=$tmp/bus" --fork --print-pid) || { echo "SKIP: no dbus-daemon"; exit 77; }
+daemon=$(dbus-daemon --session --address="unix:path=$tmp/bus" --fork --print-pid) || skip_or_fail "no dbus-daemon"
 kill -STOP "$daemon"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/bus"
 

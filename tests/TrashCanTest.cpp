@@ -135,7 +135,7 @@ TEST_F(Trash, ItemInImmutableFolderStays)
 {
     Tree.File("locked/item", "stays");
     if (!Tree.MakeImmutable("locked")) {
-        GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+        FT_SKIP_OR_FAIL << "this file system or user cannot make a folder immutable";
     }
     EXPECT_NE(Request({ Tree / "locked/item" }, TrashFlags), 0);
     EXPECT_EQ(ReadFile(Tree / "locked/item"), "stays");
@@ -149,7 +149,7 @@ protected:
     {
         Trash::SetUp();
         if (!Tree.MountTmpfs("mnt")) {
-            GTEST_SKIP() << "cannot mount a tmpfs here";
+            FT_SKIP_OR_FAIL << "cannot mount a tmpfs here";
         }
         Tree.File("mnt/dir/x", "on tmpfs");
         Uid = std::to_string(::getuid());
@@ -216,7 +216,7 @@ TEST_P(UnsafeOwnTrash, RefusedAndItemStays)
     } else if (kind == "ForeignOwner") {
         Tree.Dir(own, 0700);
         if (::chown((Tree / own).c_str(), ::getuid() + 4242, static_cast<gid_t>(-1)) != 0) {
-            GTEST_SKIP() << "cannot give a folder to another user";
+            FT_SKIP_OR_FAIL << "cannot give a folder to another user";
         }
     } else {
         Tree.File(own);
@@ -249,7 +249,7 @@ std::string Capture(const std::string& command)
 TEST_F(Trash, TrashCliListsAndRestores)
 {
     if (::access("/usr/bin/trash-list", X_OK) != 0 || ::access("/usr/bin/trash-restore", X_OK) != 0) {
-        GTEST_SKIP() << "trash-cli is not installed";
+        FT_SKIP_OR_FAIL << "trash-cli is not installed";
     }
     std::string binary;
     for (int i = 0; i < 256; ++i) {

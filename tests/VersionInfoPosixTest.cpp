@@ -14,6 +14,7 @@
 #include "core/Exception.h"
 #include "core/Utf.h"
 #include "platform/VersionInfo.h"
+#include "tests/SkipOrFail.h"
 #include "tests/TempFolder.h"
 
 #ifndef FT_WINDRES_TERVANO
@@ -343,7 +344,7 @@ class VersionWindres : public testing::TestWithParam<TWindresCase> {};
 TEST_P(VersionWindres, EmbeddedBlockEqualsCompiledResource)
 {
     if (std::string(GetParam().Resource).empty()) {
-        GTEST_SKIP() << "windres is not installed";
+        FT_SKIP_OR_FAIL << "windres is not installed";
     }
     const TBytes compiled = VersionResource(GetParam().Resource);
     ASSERT_FALSE(compiled.empty());
