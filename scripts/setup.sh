@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, run and test, then builds.
+# Installs every Debian package needed to build, run and test (the same names
+# on Debian 12 and 13), then builds.
 # Non-interactive and idempotent; run as root or with sudo available.
 set -euo pipefail
 cd "$(dirname "$0")/.."
