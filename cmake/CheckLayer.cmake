@@ -1,23 +1,82 @@
-# cmake -DFOLDER=<folder> -DALLOWED=<folder,...> -DSTAMP=<file> -P CheckLayer.cmake
+# cmake -DFOLDER=<folder> -DALLOWED=<folder,...> [-DSTD_ONLY=ON] -DSTAMP=<file> -P CheckLayer.cmake
 # Fails when a file of the folder includes a project header from a folder
-# that is neither its own nor one of the layers below it.
+# that is neither its own nor one of the layers below it. An include is
+# judged by the file it reaches, as the compiler finds it (quoted: beside the
+# including file first, then from the project root; angled: from the root),
+# so "../x/H.h", <x/H.h> and "x/H.h" are the same include. With STD_ONLY the
+# folder may include nothing else either: no Qt, no system headers, only
+# standard headers (no folder, no extension) besides its own and ALLOWED.
 cmake_minimum_required(VERSION 3.25)
-get_filename_component(own ${FOLDER} NAME)
+get_filename_component(FOLDER "${FOLDER}" ABSOLUTE)
+get_filename_component(own "${FOLDER}" NAME)
+get_filename_component(root "${FOLDER}" DIRECTORY)
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+
+# The project folder that holds a path inside the root, else empty.
+function(ft_project_folder path out)
+    file(RELATIVE_PATH relative "${root}" "${path}")
+    if(relative MATCHES "^\\.\\./" OR NOT relative MATCHES "/")
+        set(${out} "" PARENT_SCOPE)
+    else()
+        string(REGEX REPLACE "/.*" "" folder "${relative}")
+        set(${out} "${folder}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 file(GLOB files ${FOLDER}/*.h ${FOLDER}/*.cpp)
 set(offences "")
 foreach(file IN LISTS files)
-    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
-        string(REGEX MATCH "\"([a-z]+)/" ignored "${line}")
-        set(folder "${CMAKE_MATCH_1}")
-        if(NOT folder STREQUAL own AND NOT folder IN_LIST ALLOWED)
+        set(folder "")
+        set(system FALSE)
+        if(line MATCHES "include[ \t]*\"([^\"]*)\"")
+            set(header "${CMAKE_MATCH_1}")
+            get_filename_component(beside "${header}" ABSOLUTE BASE_DIR "${FOLDER}")
+            get_filename_component(fromRoot "${header}" ABSOLUTE BASE_DIR "${root}")
+            if(EXISTS "${beside}")
+                ft_project_folder("${beside}" folder)
+            elseif(EXISTS "${fromRoot}")
+                ft_project_folder("${fromRoot}" folder)
+            else()
+                set(system TRUE)
+            endif()
+        elseif(line MATCHES "include[ \t]*<([^>]*)>")
+            set(header "${CMAKE_MATCH_1}")
+            get_filename_component(fromRoot "${header}" ABSOLUTE BASE_DIR "${root}")
+            if(EXISTS "${fromRoot}")
+                ft_project_folder("${fromRoot}" folder)
+            else()
+                set(system TRUE)
+                # Standard headers have neither a folder nor an extension,
+                # and none starts with Q.
+                if(STD_ONLY AND (header MATCHES "[/.]" OR header MATCHES "^Q"))
+                    list(APPEND offences "${file}: ${line}")
+                endif()
+                continue()
+            endif()
+        else()
+            # An include through a macro cannot be judged.
+            if(STD_ONLY)
+                list(APPEND offences "${file}: ${line}")
+            endif()
+            continue()
+        endif()
+        if(system)
+            # A quoted name that is no file of the project: a system header.
+            if(STD_ONLY)
+                list(APPEND offences "${file}: ${line}")
+            endif()
+        elseif(NOT folder STREQUAL own AND NOT folder IN_LIST ALLOWED)
             list(APPEND offences "${file}: ${line}")
         endif()
     endforeach()
 endforeach()
 if(offences)
     list(JOIN offences "\n  " text)
+    if(STD_ONLY)
+        message(FATAL_ERROR "${own}/ may include only ${own}/ ${ALLOWED} and the C++ standard library:\n  ${text}")
+    endif()
     message(FATAL_ERROR "${own}/ may include only ${own}/ and ${ALLOWED}:\n  ${text}")
 endif()
 file(TOUCH ${STAMP})
