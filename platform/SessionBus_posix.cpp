@@ -1,5 +1,7 @@
 #include "platform/SessionBus.h"
 
+#include "core/BusAddress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -20,48 +22,6 @@ namespace {
 
 // An address libdbus refuses at once.
 constexpr char DisabledAddress[] = "disabled:";
-
-// The socket of the first unix: address in a D-Bus address list; its name
-// begins with '\0' for an abstract one. Other transports are not probed.
-std::optional<std::string> UnixSocketOf(const std::string& addresses)
-{
-    std::size_t start = 0;
-    while (start <= addresses.size()) {
-        const std::size_t end = std::min(addresses.find(';', start), addresses.size());
-        const std::string address = addresses.substr(start, end - start);
-        start = end + 1;
-        if (address.rfind("unix:", 0) != 0) {
-            continue;
-        }
-        std::size_t at = 5;
-        while (at < address.size()) {
-            const std::size_t stop = std::min(address.find(',', at), address.size());
-            const std::string pair = address.substr(at, stop - at);
-            at = stop + 1;
-            const std::size_t equals = pair.find('=');
-            if (equals == std::string::npos) {
-                continue;
-            }
-            const std::string key = pair.substr(0, equals);
-            std::string value;
-            for (std::size_t i = equals + 1; i < pair.size(); ++i) {
-                if (pair[i] == '%' && i + 2 < pair.size()) {
-                    value += static_cast<char>(std::strtol(pair.substr(i + 1, 2).c_str(), nullptr, 16));
-                    i += 2;
-                } else {
-                    value += pair[i];
-                }
-            }
-            if (key == "path") {
-                return value;
-            }
-            if (key == "abstract") {
-                return std::string(1, '\0') + value;
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 struct TSocket {
     int Fd = -1;
@@ -166,7 +126,7 @@ void DropSilentSessionBus(int timeoutMs) noexcept
         if (!value || !*value) {
             return;
         }
-        const std::optional<std::string> socketName = UnixSocketOf(value);
+        const std::optional<std::string> socketName = UnixSocketOfBusAddress(value);
         if (socketName && !socketName->empty() && !BusAnswers(*socketName, timeoutMs)) {
             // An address libdbus refuses at once: no call waits, none autolaunches a bus.
             ::setenv("DBUS_SESSION_BUS_ADDRESS", DisabledAddress, 1);
