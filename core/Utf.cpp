@@ -34,7 +34,76 @@ void AppendUtf16(std::u16string& out, char32_t c)
     }
 }
 
+// The one UTF-8 decoder: the sequence at i, valid or not. An invalid one
+// spans its lead byte and the continuation bytes that follow it, up to the
+// count the lead announces: the stretch that one U+FFFD stands for.
+struct TSequence {
+    char32_t CodePoint = 0;
+    std::size_t Length = 1;
+    bool Valid = false;
+};
+
+TSequence DecodeAt(std::string_view bytes, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    std::size_t extra = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if (b < 0x80) {
+        return { b, 1, true };
+    } else if ((b & 0xE0) == 0xC0) {
+        extra = 1, c = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2, c = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3, c = b & 0x07, min = 0x10000;
+    } else {
+        return {};
+    }
+    std::size_t length = 1;
+    for (; length <= extra && i + length < bytes.size(); ++length) {
+        const auto next = static_cast<unsigned char>(bytes[i + length]);
+        if ((next & 0xC0) != 0x80) {
+            break;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    const bool valid = length == extra + 1 && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    return { c, length, valid };
+}
+
+constexpr char16_t EscapeBase = 0xDC00;
+
+bool IsEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
 } // namespace
+
+std::u16string Utf8ToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TSequence sequence = DecodeAt(bytes, i);
+        AppendUtf16(out, sequence.Valid ? sequence.CodePoint : Replacement);
+        i += sequence.Length;
+    }
+    return out;
+}
+
+std::optional<std::u16string> StrictUtf8ToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TSequence sequence = DecodeAt(bytes, i);
+        if (!sequence.Valid) {
+            return std::nullopt;
+        }
+        AppendUtf16(out, sequence.CodePoint);
+        i += sequence.Length;
+    }
+    return out;
+}
 
 std::string Utf16ToUtf8(std::u16string_view text)
 {
@@ -54,99 +123,14 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view bytes)
-{
-    std::u16string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1, c = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, c = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, c = b & 0x07, min = 0x10000;
-        } else {
-            AppendUtf16(out, Replacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= bytes.size() || (static_cast<unsigned char>(bytes[j]) & 0xC0) != 0x80) {
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(bytes[j]) & 0x3F);
-        }
-        if (j - i != static_cast<std::size_t>(extra) + 1 || c < min || c > 0x10FFFF
-            || (c >= 0xD800 && c <= 0xDFFF)) {
-            AppendUtf16(out, Replacement);
-            i = (j > i + 1) ? j : i + 1;
-            continue;
-        }
-        AppendUtf16(out, c);
-        i = j;
-    }
-    return out;
-}
-
-namespace {
-
-constexpr char16_t EscapeBase = 0xDC00;
-
-bool IsEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
-
-// Length of the valid UTF-8 sequence at i (0 when there is none) and its value.
-std::size_t ValidSequence(std::string_view bytes, std::size_t i, char32_t& c)
-{
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    } else if ((b & 0xE0) == 0xC0) {
-        length = 2, c = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-        length = 3, c = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-        length = 4, c = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
-
-} // namespace
-
 std::u16string PathBytesToText(std::string_view bytes)
 {
     std::u16string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        char32_t c = 0;
-        if (const std::size_t length = ValidSequence(bytes, i, c); length != 0) {
-            AppendUtf16(out, c);
-            i += length;
+        if (const TSequence sequence = DecodeAt(bytes, i); sequence.Valid) {
+            AppendUtf16(out, sequence.CodePoint);
+            i += sequence.Length;
         } else {
             out += static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(bytes[i]));
             ++i;

@@ -8,6 +8,8 @@
 // paths, terminal output). Malformed input becomes U+FFFD, never a throw.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view bytes);
+// The same decoding, for input that must be valid: nullopt when it is not.
+std::optional<std::u16string> StrictUtf8ToUtf16(std::string_view bytes);
 
 // POSIX paths are bytes, and any byte string may name a file. One lossless
 // rule carries them through the UTF-16 core and back: valid UTF-8 decodes as

@@ -14,7 +14,9 @@ include_guard(GLOBAL)
 
 # The POSIX version functions (platform/VersionInfo_posix.cpp) read this section.
 set(FT_VERSION_SECTION ".ft_version")
-set(_FT_VERSIONGEN_SOURCE "${CMAKE_CURRENT_LIST_DIR}/versiongen/VersionGen.cpp")
+# The generator decodes its UTF-8 with the core's own decoder.
+set(_FT_VERSIONGEN_SOURCES "${CMAKE_CURRENT_LIST_DIR}/versiongen/VersionGen.cpp"
+    "${PROJECT_SOURCE_DIR}/core/Utf.cpp")
 
 if(WIN32)
     enable_language(RC)
@@ -25,7 +27,8 @@ endif()
 function(_ft_versiongen_tool out_command out_depends)
     if(NOT CMAKE_CROSSCOMPILING)
         if(NOT TARGET ft_versiongen)
-            add_executable(ft_versiongen "${_FT_VERSIONGEN_SOURCE}")
+            add_executable(ft_versiongen ${_FT_VERSIONGEN_SOURCES})
+            target_include_directories(ft_versiongen PRIVATE "${PROJECT_SOURCE_DIR}")
             target_compile_features(ft_versiongen PRIVATE cxx_std_20)
         endif()
         set(${out_command} "$<TARGET_FILE:ft_versiongen>" PARENT_SCOPE)
@@ -38,8 +41,8 @@ function(_ft_versiongen_tool out_command out_depends)
     if(NOT TARGET ft_versiongen_host)
         add_custom_command(OUTPUT "${tool}"
             COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/host"
-            COMMAND "${FT_HOST_CXX}" -std=c++20 -O2 -o "${tool}" "${_FT_VERSIONGEN_SOURCE}"
-            DEPENDS "${_FT_VERSIONGEN_SOURCE}"
+            COMMAND "${FT_HOST_CXX}" -std=c++20 -O2 "-I${PROJECT_SOURCE_DIR}" -o "${tool}" ${_FT_VERSIONGEN_SOURCES}
+            DEPENDS ${_FT_VERSIONGEN_SOURCES} "${PROJECT_SOURCE_DIR}/core/Utf.h"
             COMMENT "Building ft_versiongen for the build machine"
             VERBATIM)
         add_custom_target(ft_versiongen_host DEPENDS "${tool}")

@@ -13,8 +13,8 @@
 //   [Translation]  Language, CodePage (numbers)
 //   [Strings]      the string table, in this order; an empty value is kept
 //
-// Self-contained (std only) so that cross builds can compile it with the
-// host compiler alone.
+// Std only, with the core's UTF-8 decoder (core/Utf.cpp), so that cross
+// builds can compile it with the host compiler alone.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "core/Utf.h"
 
 namespace {
 
@@ -184,34 +188,11 @@ TDescription Parse(std::istream& in)
 // Strict: a description with malformed UTF-8 is an error, not a guess.
 std::u16string Utf8ToUtf16(const std::string& s)
 {
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-            throw TFailure("malformed UTF-8 in \"" + s + "\"");
-        }
-        char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(s[i + k]);
-            if ((n & 0xC0) != 0x80) {
-                throw TFailure("malformed UTF-8 in \"" + s + "\"");
-            }
-            c = (c << 6) | (n & 0x3F);
-        }
-        static const char32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
-        if (c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            throw TFailure("malformed UTF-8 in \"" + s + "\"");
-        }
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        i += static_cast<std::size_t>(extra) + 1;
+    std::optional<std::u16string> text = StrictUtf8ToUtf16(s);
+    if (!text) {
+        throw TFailure("malformed UTF-8 in \"" + s + "\"");
     }
-    return out;
+    return *std::move(text);
 }
 
 std::string Hex4(std::uint16_t v)
