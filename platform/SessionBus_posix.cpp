@@ -1,6 +1,7 @@
 #include "platform/SessionBus.h"
 
 #include "core/BusAddress.h"
+#include "platform/Descriptor_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,15 +24,6 @@ namespace {
 // An address libdbus refuses at once.
 constexpr char DisabledAddress[] = "disabled:";
 
-struct TSocket {
-    int Fd = -1;
-    ~TSocket()
-    {
-        if (Fd >= 0) {
-            ::close(Fd);
-        }
-    }
-};
 
 // true when the bus answered the authentication greeting (whatever it said),
 // or cannot be reached at all (libdbus then fails at once by itself).
@@ -45,11 +37,11 @@ bool BusAnswers(const std::string& socketName, int timeoutMs)
     std::memcpy(address.sun_path, socketName.data(), socketName.size());
     const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketName.size()
         + (socketName[0] == '\0' ? 0 : 1));
-    TSocket socket { ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) };
-    if (socket.Fd < 0) {
+    const posix::TFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket) {
         return true;
     }
-    if (::connect(socket.Fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 && errno != EINPROGRESS
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 && errno != EINPROGRESS
         && errno != EAGAIN) {
         return true;
     }
@@ -70,7 +62,7 @@ bool BusAnswers(const std::string& socketName, int timeoutMs)
             if (left <= 0) {
                 return false;
             }
-            pollfd one { socket.Fd, events, 0 };
+            pollfd one { socket.Get(), events, 0 };
             const int n = ::poll(&one, 1, static_cast<int>(left));
             if (n > 0) {
                 return true;
@@ -85,7 +77,7 @@ bool BusAnswers(const std::string& socketName, int timeoutMs)
         if (!waitFor(POLLOUT)) {
             return false;
         }
-        const ssize_t n = ::send(socket.Fd, greeting.data() + sent, greeting.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket.Get(), greeting.data() + sent, greeting.size() - sent, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) {
                 continue;
