@@ -423,6 +423,7 @@ fi
 # of the prefix: its drive C: is its own, P: holds the programs, and no
 # other drive is left, so a faulty run could reach nothing but the copy.
 wine_stop
+scratched=$SECONDS
 scratch=$build/wineprefix-scratch
 rm -rf "$scratch"
 cp -a "$WINEPREFIX" "$scratch"
@@ -499,7 +500,7 @@ rm -rf "$scratch"
 scratch=
 
 echo "== package $((packaged - started)) s, Wine prefix $((prefixed - packaged)) s," \
-    "checks $((SECONDS - prefixed)) s; screenshots in $shots"
+    "checks $((SECONDS - prefixed)) s (throw-away prefix $((SECONDS - scratched)) s); screenshots in $shots"
 if [ "$failures" -ne 0 ]; then
     echo "test-windows-gui: $failures check(s) failed"
     exit 1
