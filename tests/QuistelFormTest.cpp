@@ -28,6 +28,7 @@
 #include "platform/ShellFileOperation.h"
 #include "remover/UnitMain.h"
 #include "tests/CommandLineHelper.h"
+#include "tests/FakeShell.h"
 #include "tests/FormTestSupport.h"
 #include "tests/ModalCatcher.h"
 
@@ -35,23 +36,6 @@
 #include <QLineEdit>
 
 namespace {
-
-// Records what reached the shell and answers as told.
-class TFakeShell : public TShell {
-public:
-    int FileOperation(platform::TFileOperationRequest& request) override
-    {
-        ++Calls;
-        List.clear();
-        for (const char16_t* p = request.From; *p || p[1]; ++p) {
-            List += *p ? *p : u'|';
-        }
-        return Result;
-    }
-    int Calls = 0;
-    int Result = 0;
-    std::u16string List;
-};
 
 // The remover's window with its parts, found by their names.
 struct TRemoverWindow : TFormMain {
@@ -338,14 +322,13 @@ void QuistelFormTest::PastedNulNamesNothing()
 void QuistelFormTest::EmptyFieldHandsTheShellAnEmptyList()
 {
     // "" plus the delimiter is the root: only a fake shell may see it.
-    TFakeShell shell;
-    shell.Result = 1;
+    TFakeShell shell(1);
     TRemoverWindow form;
     form.SetShell(shell);
     TModalCatcher catcher;
     form.ActionQuistel->trigger();
     QCOMPARE(shell.Calls, 1);
-    QCOMPARE(shell.List, std::u16string());
+    QCOMPARE(shell.List, std::u16string(2, u'\0'));
     QCOMPARE(catcher.Seen().Text, QStringLiteral("フォルダーを削除できませんでした。"));
 }
 
