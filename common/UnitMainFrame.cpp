@@ -12,16 +12,15 @@
 #include <QToolButton>
 
 #include "common/FolderDrop.h"
+#include "common/LauncherScript.h"
 #include "common/TLabeledEdit.h"
 #include "common/UnitAnchors.h"
 #include "common/UnitApplication.h"
 #include "common/UnitMessages.h"
 #include "common/WindowsFont.h"
-#include "core/BatchLine.h"
 #include "core/Exception.h"
 #include "core/HintText.h"
 #include "core/PathRules.h"
-#include "core/TStringList.h"
 #include "platform/BatchFile.h"
 #include "platform/CommandLine.h"
 #include "platform/HelpViewer.h"
@@ -172,13 +171,9 @@ void TMainFrame::SaveBatchFile(const std::function<std::optional<int>()>& method
     }
     FLastBatchFile = FSaveDialog->selectedFiles().constFirst();
     const std::optional<int> index = method();
-    const TScriptFormat format = platform::BatchScriptFormat();
-    TStringList lines;
-    lines.Add(
-        BatchLine(format, Application()->ExeName().toStdU16String(), FFolderEdit->text().toStdU16String(), index));
     try {
-        platform::WriteBatchFile(QDir::toNativeSeparators(FLastBatchFile).toStdU16String(),
-            BatchFileText(format, lines[0]));
+        WriteLauncherScript(QDir::toNativeSeparators(FLastBatchFile).toStdU16String(),
+            Application()->ExeName().toStdU16String(), FFolderEdit->text().toStdU16String(), index);
         const QString done = QStringLiteral("バッチファイルを作成しました。");
         ShowInformation(this, done);
         StatusLine()->showMessage(done);
