@@ -13,7 +13,6 @@
 #include "core/CommandLineScan.h"
 
 class QFileDialog;
-class QLineEdit;
 class QMenuBar;
 class QStatusBar;
 class QToolButton;
@@ -78,7 +77,7 @@ protected:
     TCommandLineScan ScanArguments(TCommandLineTool tool);
     virtual void ApplicationIdle() = 0;
 
-    // The parts every window has, each under its one name.
+    // The parts both windows have, each under its fixed name.
     TLabeledEdit* CreateFolderEdit(const TFolderTexts& texts, QRect design);
     QToolButton* CreateFolderReferButton(QAction* action, QRect design);
     QStatusBar* CreateStatusBar(int height);
