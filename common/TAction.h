@@ -5,12 +5,13 @@
 
 class TImageList;
 
-// An action with a "short|long" hint, a picture index and a category.
+// An action with a "short|long" hint, a picture index and a category, found
+// by its name.
 class TAction : public QAction {
     Q_OBJECT
 
 public:
-    TAction(QObject* manager, const QString& caption, const QString& hint, int imageIndex,
+    TAction(QObject* manager, const QString& name, const QString& caption, const QString& hint, int imageIndex,
         const QString& category, const TImageList* images);
 
     const QString& Hint() const { return FHint; }

@@ -34,6 +34,28 @@ void TAnchorLayout::Align(QWidget* widget, TAlign align, int height)
     invalidate();
 }
 
+const TAnchorLayout::TEntry* TAnchorLayout::EntryOf(const QWidget* widget) const
+{
+    for (const TEntry& entry : FEntries) {
+        if (entry.Item->widget() == widget) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+TAnchorLayout::TAnchors TAnchorLayout::AnchorsOf(const QWidget* widget) const
+{
+    const TEntry* entry = EntryOf(widget);
+    return entry ? entry->Anchors : TAnchors();
+}
+
+TAnchorLayout::TAlign TAnchorLayout::AlignOf(const QWidget* widget) const
+{
+    const TEntry* entry = EntryOf(widget);
+    return entry ? entry->Align : TAlign::None;
+}
+
 void TAnchorLayout::addItem(QLayoutItem* item)
 {
     FEntries.append({ item, item->geometry(), AkLeft | AkTop, TAlign::None });

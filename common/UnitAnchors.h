@@ -28,6 +28,10 @@ public:
     void Place(QWidget* widget, QRect design, TAnchors anchors);
     // Full width, fixed height, stuck to the top or bottom edge.
     void Align(QWidget* widget, TAlign align, int height);
+    // How a widget was placed: its anchors (none when aligned or not placed
+    // here) and its alignment.
+    TAnchors AnchorsOf(const QWidget* widget) const;
+    TAlign AlignOf(const QWidget* widget) const;
 
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;
@@ -46,6 +50,7 @@ private:
     };
 
     QRect Compute(const TEntry& entry, QSize client) const;
+    const TEntry* EntryOf(const QWidget* widget) const;
 
     QSize FDesign;
     QList<TEntry> FEntries;

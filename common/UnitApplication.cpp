@@ -25,8 +25,6 @@
 
 namespace {
 
-TApplication* TheApplication = nullptr;
-
 // A bus on the same machine greets within milliseconds.
 constexpr int SessionBusGreetingMs = 1000;
 
@@ -86,7 +84,6 @@ QString LongHintOf(QWidget* widget)
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    TheApplication = this;
     LoadQtTranslation();
     SubstituteWindowsFonts();
     setStyle(new TLazyIconStyle(style()->name()));
@@ -98,10 +95,7 @@ TApplication::~TApplication()
 {
     platform::HelpCloseAll();
     FMainForm.reset();
-    TheApplication = nullptr;
 }
-
-TApplication* Application() { return TheApplication; }
 
 bool TApplication::LoadQtTranslation()
 {

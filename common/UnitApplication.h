@@ -9,7 +9,7 @@
 #include "core/Exception.h"
 
 // The application object: title, main window, help file, one idle slot and
-// the message loop. One per process; Application() reaches it.
+// the message loop. One per process; Application() reaches it as qApp does.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -77,7 +77,11 @@ private:
     bool FInIdle = false;
 };
 
-TApplication* Application();
+// Null while no TApplication exists (a plain QApplication in a tool's tests).
+inline TApplication* Application()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
 
 // Start-up shared by both programs: the application object, its title, the
 // main window from makeForm, the message loop; exit code 0 on every way out.

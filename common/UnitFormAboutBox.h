@@ -25,6 +25,12 @@ public:
         const std::u16string& versionFile = std::u16string());
     ~TFormAboutBox() override;
 
+protected:
+    // There is no cancel button, so Esc does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Found by their names (objectName) as well.
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
@@ -32,10 +38,6 @@ public:
     QLabel* Copyright = nullptr;
     QLabel* Comments = nullptr;
     QPushButton* OKButton = nullptr;
-
-protected:
-    // There is no cancel button, so Esc does nothing.
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The version action of both main windows: a new dialog owned by owner,

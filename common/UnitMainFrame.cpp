@@ -12,16 +12,15 @@
 #include <QToolButton>
 
 #include "common/FolderDrop.h"
+#include "common/LauncherScript.h"
 #include "common/TLabeledEdit.h"
 #include "common/UnitAnchors.h"
 #include "common/UnitApplication.h"
 #include "common/UnitMessages.h"
 #include "common/WindowsFont.h"
-#include "core/BatchLine.h"
 #include "core/Exception.h"
 #include "core/HintText.h"
 #include "core/PathRules.h"
-#include "core/TStringList.h"
 #include "platform/BatchFile.h"
 #include "platform/CommandLine.h"
 #include "platform/HelpViewer.h"
@@ -86,12 +85,12 @@ void TMainFrame::InitFrame(const QString& helpFileName)
         QString::fromStdU16String(IncludeTrailingDelimiter(folder, delimiter)) + helpFileName);
 }
 
-TCommandLineScan TMainFrame::ScanArguments(TCommandLineTool tool, QLineEdit* edit)
+TCommandLineScan TMainFrame::ScanArguments(TCommandLineTool tool)
 {
     Application()->ClearOnIdle();
     TCommandLineScan scan = ScanCommandLine(platform::CommandLineArguments(), tool);
     if (scan.Folder) {
-        edit->setText(QString::fromStdU16String(*scan.Folder));
+        FFolderEdit->setText(QString::fromStdU16String(*scan.Folder));
     }
     return scan;
 }
@@ -99,6 +98,7 @@ TCommandLineScan TMainFrame::ScanArguments(TCommandLineTool tool, QLineEdit* edi
 TLabeledEdit* TMainFrame::CreateFolderEdit(const TFolderTexts& texts, QRect design)
 {
     auto* edit = new TLabeledEdit(this, texts.Label);
+    edit->setObjectName(QStringLiteral("EditFolder"));
     // Its own drop would insert the URL as text; the window takes drops.
     edit->setAcceptDrops(false);
     FFolderEdit = edit;
@@ -108,9 +108,10 @@ TLabeledEdit* TMainFrame::CreateFolderEdit(const TFolderTexts& texts, QRect desi
     return edit;
 }
 
-QToolButton* TMainFrame::CreateSpeedButton(QAction* action, QRect design)
+QToolButton* TMainFrame::CreateFolderReferButton(QAction* action, QRect design)
 {
     auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("BtnFolderRefer"));
     // A caption of its own keeps the "&": the button underlines its letter
     // and Alt with that letter presses it, as the menus do.
     action->setIconText(action->text());
@@ -122,23 +123,26 @@ QToolButton* TMainFrame::CreateSpeedButton(QAction* action, QRect design)
     return button;
 }
 
-TBitBtn* TMainFrame::CreateBitBtn(QAction* action, QRect design)
+TBitBtn* TMainFrame::CreateBitBtn(const QString& name, QAction* action, QRect design)
 {
     auto* button = new TBitBtn(this, action);
+    button->setObjectName(name);
     FAnchors->Place(button, design, Anchor::AkTop | Anchor::AkRight);
     return button;
 }
 
 QStatusBar* TMainFrame::CreateStatusBar(int height)
 {
-    auto* status = new QStatusBar(this);
-    FAnchors->Align(status, TAnchorLayout::TAlign::Bottom, height);
-    return status;
+    FStatusBar = new QStatusBar(this);
+    FStatusBar->setObjectName(QStringLiteral("StatusBar1"));
+    FAnchors->Align(FStatusBar, TAnchorLayout::TAlign::Bottom, height);
+    return FStatusBar;
 }
 
 QFileDialog* TMainFrame::CreateSaveDialog()
 {
     auto* dialog = new QFileDialog(this);
+    dialog->setObjectName(QStringLiteral("SaveDialogBatchFile"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilters(NameFilters(QString::fromStdU16String(platform::BatchFileFilter())));
     dialog->setDefaultSuffix(QString::fromStdU16String(platform::BatchFileDefaultSuffix()).mid(1));
@@ -149,31 +153,27 @@ QFileDialog* TMainFrame::CreateSaveDialog()
     return dialog;
 }
 
-void TMainFrame::SaveBatchFile(
-    QLineEdit* edit, QFileDialog*& dialog, const std::function<std::optional<int>()>& method)
+void TMainFrame::SaveBatchFile(const std::function<std::optional<int>()>& method)
 {
-    if (edit->text().isEmpty()) {
+    if (FFolderEdit->text().isEmpty()) {
         ShowWarning(this, QStringLiteral("フォルダーが選択されていません。"));
-        edit->setFocus();
+        FFolderEdit->setFocus();
         return;
     }
-    if (!dialog) {
-        dialog = CreateSaveDialog();
+    if (!FSaveDialog) {
+        FSaveDialog = CreateSaveDialog();
     }
     if (!FLastBatchFile.isEmpty()) {
-        dialog->selectFile(FLastBatchFile);
+        FSaveDialog->selectFile(FLastBatchFile);
     }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty()) {
         return;
     }
-    FLastBatchFile = dialog->selectedFiles().constFirst();
+    FLastBatchFile = FSaveDialog->selectedFiles().constFirst();
     const std::optional<int> index = method();
-    const TScriptFormat format = platform::BatchScriptFormat();
-    TStringList lines;
-    lines.Add(BatchLine(format, Application()->ExeName().toStdU16String(), edit->text().toStdU16String(), index));
     try {
-        platform::WriteBatchFile(QDir::toNativeSeparators(FLastBatchFile).toStdU16String(),
-            BatchFileText(format, lines[0]));
+        WriteLauncherScript(QDir::toNativeSeparators(FLastBatchFile).toStdU16String(),
+            Application()->ExeName().toStdU16String(), FFolderEdit->text().toStdU16String(), index);
         const QString done = QStringLiteral("バッチファイルを作成しました。");
         ShowInformation(this, done);
         StatusLine()->showMessage(done);
@@ -192,7 +192,7 @@ void TMainFrame::SetMenuBar(QMenuBar* menuBar)
     resize(FDesignClient.width(), FDesignClient.height() + barHeight);
 }
 
-void TMainFrame::FolderRefer(QLineEdit* edit, const QString& caption)
+void TMainFrame::FolderRefer(const QString& caption)
 {
     // It starts at the top of the user's own tree, with nothing chosen: the
     // field's text is not used.
@@ -204,7 +204,7 @@ void TMainFrame::FolderRefer(QLineEdit* edit, const QString& caption)
         return;
     }
     // Qt gives a root with its delimiter and other folders without one.
-    edit->setText(QDir::toNativeSeparators(browser.selectedFiles().constFirst()));
+    FFolderEdit->setText(QDir::toNativeSeparators(browser.selectedFiles().constFirst()));
 }
 
 void TMainFrame::HelpHelp()
@@ -221,8 +221,8 @@ void TMainFrame::ReportFailure(const QString& text)
 bool TMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
-        if (QStatusBar* status = StatusLine()) {
-            status->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        if (FStatusBar) {
+            FStatusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
         }
         return true;
     }
@@ -277,14 +277,29 @@ void TMainFrame::dropEvent(QDropEvent* event)
     }
 }
 
-QAction* AddMenuItem(QMenu* menu, const QString& caption, QAction* action, bool withPicture)
+void TMainFrame::BuildMenus(QMenuBar* menuBar, const QList<TMenuDesign>& menus)
 {
-    auto* item = new QAction(caption, menu);
-    if (withPicture) {
-        item->setIcon(action->icon());
+    for (const TMenuDesign& design : menus) {
+        QMenu* menu = menuBar->addMenu(design.Caption);
+        menu->setObjectName(design.Name);
+        for (const TMenuEntry& entry : design.Entries) {
+            if (entry.Action && entry.Caption.isEmpty() && entry.Picture) {
+                menu->addAction(entry.Action);
+                continue;
+            }
+            QAction* item = nullptr;
+            if (!entry.Action) {
+                item = menu->addSeparator();
+            } else {
+                item = new QAction(entry.Caption.isEmpty() ? entry.Action->text() : entry.Caption, menu);
+                if (entry.Picture) {
+                    item->setIcon(entry.Action->icon());
+                }
+                item->setStatusTip(entry.Action->statusTip());
+                connect(item, &QAction::triggered, entry.Action, &QAction::trigger);
+                menu->addAction(item);
+            }
+            item->setObjectName(entry.Name);
+        }
     }
-    item->setStatusTip(action->statusTip());
-    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
-    menu->addAction(item);
-    return item;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QList>
 #include <QWidget>
 
 #include "common/TAction.h"
@@ -12,7 +13,6 @@
 #include "core/CommandLineScan.h"
 
 class QFileDialog;
-class QLineEdit;
 class QMenuBar;
 class QStatusBar;
 class QToolButton;
@@ -27,8 +27,36 @@ struct TFolderTexts {
     QString BrowserCaption;
 };
 
+// One entry of a menu: a separator when it has no action; the action itself
+// (under the action's own name) when it shows the action's caption and
+// picture; otherwise an item of its own that shows the action's hint, runs
+// it, and has its own caption (empty: the action's) and, if Picture, the
+// action's picture.
+struct TMenuEntry {
+    QString Name;
+    QAction* Action = nullptr;
+    QString Caption;
+    bool Picture = true;
+
+    static TMenuEntry Separator(const QString& name = QString()) { return { name, nullptr, QString(), false }; }
+    static TMenuEntry Itself(QAction* action) { return { QString(), action, QString(), true }; }
+    // A caption of its own, with the action's picture.
+    static TMenuEntry Captioned(QAction* action, const QString& caption)
+    {
+        return { QString(), action, caption, true };
+    }
+    // A classic menu's entry: the action's caption without its picture.
+    static TMenuEntry Plain(const QString& name, QAction* action) { return { name, action, QString(), false }; }
+};
+
+struct TMenuDesign {
+    QString Name;
+    QString Caption;
+    QList<TMenuEntry> Entries;
+};
+
 // What both tools' main windows share. Each tool's TFormMain derives from it,
-// declares its own fields and binds its handlers to these operations.
+// creates its parts through it and connects its actions to its handlers.
 class TMainFrame : public QWidget {
     Q_OBJECT
 
@@ -43,39 +71,31 @@ protected:
     // The constructor's steps: caption, the one-shot idle handler, help file.
     void InitFrame(const QString& helpFileName);
 
-    // Runs handler(action) of the derived form whenever the action is triggered.
-    template <class TForm>
-    void Bind(QAction* action, void (TForm::*handler)(QObject*))
-    {
-        connect(action, &QAction::triggered, this,
-            [this, action, handler] { (static_cast<TForm*>(this)->*handler)(action); });
-    }
-
     // The first part of the one-shot idle handler: unhooks it (the operation's
     // boxes run loops of their own), reads the command line and puts its
-    // folder into edit. The caller acts on the rest.
-    TCommandLineScan ScanArguments(TCommandLineTool tool, QLineEdit* edit);
+    // folder into the folder field. The caller acts on the rest.
+    TCommandLineScan ScanArguments(TCommandLineTool tool);
     virtual void ApplicationIdle() = 0;
-    virtual QStatusBar* StatusLine() const = 0;
 
+    // The parts both windows have, each under its fixed name.
     TLabeledEdit* CreateFolderEdit(const TFolderTexts& texts, QRect design);
-    QToolButton* CreateSpeedButton(QAction* action, QRect design);
-    TBitBtn* CreateBitBtn(QAction* action, QRect design);
+    QToolButton* CreateFolderReferButton(QAction* action, QRect design);
     QStatusBar* CreateStatusBar(int height);
-    QFileDialog* CreateSaveDialog();
+    TBitBtn* CreateBitBtn(const QString& name, QAction* action, QRect design);
+    // Fills a menu bar of either kind, menu by menu.
+    static void BuildMenus(QMenuBar* menuBar, const QList<TMenuDesign>& menus);
     // A classic menu bar above the client area, which keeps its design size.
     void SetMenuBar(QMenuBar* menuBar);
 
-    // Writes the launcher script for the folder in edit. method is read after
-    // the save dialog (the remover's index; nothing for the opener). The
-    // dialog is made on first use.
-    void SaveBatchFile(QLineEdit* edit, QFileDialog*& dialog, const std::function<std::optional<int>()>& method);
-
+    // Writes the launcher script for the folder in the field. method is read
+    // after the save dialog (the remover's index; nothing for the opener).
+    void SaveBatchFile(const std::function<std::optional<int>()>& method);
     // Folder browser: a chosen folder replaces the field's text.
-    void FolderRefer(QLineEdit* edit, const QString& caption);
+    void FolderRefer(const QString& caption);
     void HelpHelp();
     // Warning box, then the same text in the status line.
     void ReportFailure(const QString& text);
+    QStatusBar* StatusLine() const { return FStatusBar; }
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -88,8 +108,12 @@ private:
     // Takes a drop that names a folder, as a link or a copy: never a move,
     // which would let the source delete what it gave.
     bool AcceptFolderDrop(QDropEvent* event);
+    QFileDialog* CreateSaveDialog();
 
-    QLineEdit* FFolderEdit = nullptr;
+    TLabeledEdit* FFolderEdit = nullptr;
+    QStatusBar* FStatusBar = nullptr;
+    // Made on first use: a file dialog would be most of an unattended run's start-up.
+    QFileDialog* FSaveDialog = nullptr;
     TAnchorLayout* FAnchors;
     QSize FDesignClient;
     QString FLastBatchFile;
@@ -98,9 +122,3 @@ private:
 
 // Sets the hint's parts as tooltip and status tip.
 void ApplyHint(QWidget* widget, const QString& hint);
-
-class QMenu;
-
-// A menu entry with a caption of its own that shows the action's hint (and,
-// unless told otherwise, its picture) and runs it.
-QAction* AddMenuItem(QMenu* menu, const QString& caption, QAction* action, bool withPicture = true);

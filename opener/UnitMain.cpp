@@ -4,11 +4,8 @@
 
 #include <boost/scoped_array.hpp>
 
-#include <QFileDialog>
-#include <QMenu>
+#include <QActionGroup>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <QToolButton>
 
 #include "common/FolderTest.h"
 #include "common/TLabeledEdit.h"
@@ -44,39 +41,43 @@ TFormMain::TFormMain() : TMainFrame(QSize(426, 154), false)
     setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(LazyPngIcon(QStringLiteral(":/tervano/icon.png")));
 
-    ActionManager1 = new QObject(this);
-    ImageList1 = new TImageList(this,
+    auto* manager = new QActionGroup(this);
+    manager->setObjectName(QStringLiteral("ActionManager1"));
+    manager->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    auto* images = new TImageList(this,
         { QStringLiteral(":/tervano/imagelist/0.png"), QStringLiteral(":/tervano/imagelist/1.png"),
             QStringLiteral(":/tervano/imagelist/2.png"), QStringLiteral(":/tervano/imagelist/3.png") });
-    ActionFolderRefer = new TAction(ActionManager1, QStringLiteral("参照(&O)"),
-        QStringLiteral("フォルダーの参照"), 0, CategoryFile, ImageList1);
-    ActionFolderOpen = new TAction(ActionManager1, QStringLiteral("フォルダーを開く"),
-        QStringLiteral("指定されたフォルダーを開きます。"), 2, CategoryFile, ImageList1);
-    ActionSaveBatchFile = new TAction(ActionManager1, QStringLiteral("バッチファイルの作成"),
-        QStringLiteral("指定されたフォルダーを開くバッチファイルを作成します。"), 1, CategoryFile, ImageList1);
-    ActionHelpHelp = new TAction(ActionManager1, QStringLiteral("ヘルプ"), QString(), -1, CategoryHelp, ImageList1);
-    ActionHelpVersion = new TAction(ActionManager1, QStringLiteral("バージョン情報"), QString(), -1,
-        CategoryHelp, ImageList1);
-    ActionFileExit = new TAction(ActionManager1, QStringLiteral("終了(&X)"),
-        QStringLiteral("終了|アプリケーションを終了します"), 3, CategoryFile, ImageList1);
+    images->setObjectName(QStringLiteral("ImageList1"));
+    ActionFolderRefer = new TAction(manager, QStringLiteral("ActionFolderRefer"), QStringLiteral("参照(&O)"),
+        QStringLiteral("フォルダーの参照"), 0, CategoryFile, images);
+    ActionFolderOpen = new TAction(manager, QStringLiteral("ActionFolderOpen"), QStringLiteral("フォルダーを開く"),
+        QStringLiteral("指定されたフォルダーを開きます。"), 2, CategoryFile, images);
+    ActionSaveBatchFile = new TAction(manager, QStringLiteral("ActionSaveBatchFile"),
+        QStringLiteral("バッチファイルの作成"),
+        QStringLiteral("指定されたフォルダーを開くバッチファイルを作成します。"), 1, CategoryFile, images);
+    ActionHelpHelp = new TAction(
+        manager, QStringLiteral("ActionHelpHelp"), QStringLiteral("ヘルプ"), QString(), -1, CategoryHelp, images);
+    ActionHelpVersion = new TAction(manager, QStringLiteral("ActionHelpVersion"), QStringLiteral("バージョン情報"),
+        QString(), -1, CategoryHelp, images);
+    ActionFileExit = new TAction(manager, QStringLiteral("ActionFileExit"), QStringLiteral("終了(&X)"),
+        QStringLiteral("終了|アプリケーションを終了します"), 3, CategoryFile, images);
 
-    Bind(ActionFolderRefer, &TFormMain::ActionFolderReferExecute);
-    Bind(ActionFolderOpen, &TFormMain::ActionFolderOpenExecute);
-    Bind(ActionSaveBatchFile, &TFormMain::ActionSaveBatchFileExecute);
-    Bind(ActionHelpHelp, &TFormMain::ActionHelpHelpExecute);
-    Bind(ActionHelpVersion, &TFormMain::ActionHelpVersionExecute);
+    connect(ActionFolderRefer, &QAction::triggered, this, &TFormMain::ActionFolderReferExecute);
+    connect(ActionFolderOpen, &QAction::triggered, this, &TFormMain::ActionFolderOpenExecute);
+    connect(ActionSaveBatchFile, &QAction::triggered, this, &TFormMain::ActionSaveBatchFileExecute);
+    connect(ActionHelpHelp, &QAction::triggered, this, &TFormMain::ActionHelpHelpExecute);
+    connect(ActionHelpVersion, &QAction::triggered, this, &TFormMain::ActionHelpVersionExecute);
     connect(ActionFileExit, &QAction::triggered, this, &TFormMain::FileExit);
 
     CreateMenu();
     EditFolder = CreateFolderEdit(FolderTexts, QRect(8, 52, 337, 21));
-    BtnFolderRefer = CreateSpeedButton(ActionFolderRefer, QRect(345, 52, 73, 22));
-    BtnFolderOpen = CreateBitBtn(ActionFolderOpen, QRect(178, 94, 105, 25));
-    BtnSaveBatchFile = CreateBitBtn(ActionSaveBatchFile, QRect(289, 94, 129, 25));
-    StatusBar1 = CreateStatusBar(19);
-    // Made on first use: a file dialog would be most of an unattended run's start-up.
-    SaveDialogBatchFile = nullptr;
-    setTabOrder(EditFolder, BtnFolderOpen);
-    setTabOrder(BtnFolderOpen, BtnSaveBatchFile);
+    CreateFolderReferButton(ActionFolderRefer, QRect(345, 52, 73, 22));
+    TBitBtn* folderOpen = CreateBitBtn(QStringLiteral("BtnFolderOpen"), ActionFolderOpen, QRect(178, 94, 105, 25));
+    TBitBtn* saveBatchFile = CreateBitBtn(
+        QStringLiteral("BtnSaveBatchFile"), ActionSaveBatchFile, QRect(289, 94, 129, 25));
+    CreateStatusBar(19);
+    setTabOrder(EditFolder, folderOpen);
+    setTabOrder(folderOpen, saveBatchFile);
 
     InitFrame(QStringLiteral("tervano.chm"));
 }
@@ -85,22 +86,28 @@ TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateMenu()
 {
-    ActionMainMenuBar1 = new QMenuBar(this);
-    ActionMainMenuBar1->setNativeMenuBar(false);
-    ActionMainMenuBar1->setFont(WindowsFont(QStringLiteral("MS UI Gothic"), 12));
-    Anchors()->Align(ActionMainMenuBar1, TAnchorLayout::TAlign::Top, 22);
-
-    QMenu* file = ActionMainMenuBar1->addMenu(QStringLiteral("ファイル(&F)"));
-    file->addAction(ActionFolderRefer);
-    file->addSeparator();
-    AddMenuItem(file, QStringLiteral("フォルダーを開く(&Z)"), ActionFolderOpen);
-    AddMenuItem(file, QStringLiteral("バッチファイルの作成(&Y)"), ActionSaveBatchFile);
-    file->addSeparator();
-    file->addAction(ActionFileExit);
-
-    QMenu* help = ActionMainMenuBar1->addMenu(QStringLiteral("ヘルプ(&H)"));
-    AddMenuItem(help, QStringLiteral("ヘルプ(&Z)"), ActionHelpHelp);
-    AddMenuItem(help, QStringLiteral("バージョン情報(&Y)"), ActionHelpVersion);
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    menuBar->setNativeMenuBar(false);
+    menuBar->setFont(WindowsFont(QStringLiteral("MS UI Gothic"), 12));
+    Anchors()->Align(menuBar, TAnchorLayout::TAlign::Top, 22);
+    BuildMenus(menuBar,
+        {
+            { QString(), QStringLiteral("ファイル(&F)"),
+                {
+                    TMenuEntry::Itself(ActionFolderRefer),
+                    TMenuEntry::Separator(),
+                    TMenuEntry::Captioned(ActionFolderOpen, QStringLiteral("フォルダーを開く(&Z)")),
+                    TMenuEntry::Captioned(ActionSaveBatchFile, QStringLiteral("バッチファイルの作成(&Y)")),
+                    TMenuEntry::Separator(),
+                    TMenuEntry::Itself(ActionFileExit),
+                } },
+            { QString(), QStringLiteral("ヘルプ(&H)"),
+                {
+                    TMenuEntry::Captioned(ActionHelpHelp, QStringLiteral("ヘルプ(&Z)")),
+                    TMenuEntry::Captioned(ActionHelpVersion, QStringLiteral("バージョン情報(&Y)")),
+                } },
+        });
 }
 
 bool TFormMain::FolderExists(const std::u16string& path) const
@@ -108,55 +115,66 @@ bool TFormMain::FolderExists(const std::u16string& path) const
     return FolderExistsForOpener(path);
 }
 
+std::optional<QString> TFormMain::OpenFailure()
+{
+    const std::u16string path = IncludeTrailingDelimiter(
+        EditFolder->text().toStdU16String(), platform::PathDelimiter());
+    if (!FolderExists(path)) {
+        return QStringLiteral("フォルダーが見つかりませんでした。");
+    }
+    boost::scoped_array<char16_t> file(new char16_t[path.size() + 1]);
+    std::copy_n(path.c_str(), path.size() + 1, file.get());
+    std::uint32_t lastError = 0;
+    if (!platform::ShellOpenFolder(file.get(), lastError)) {
+        return QString::fromStdU16String(TrimSystemErrorText(platform::SystemErrorText(lastError)));
+    }
+    return std::nullopt;
+}
+
 bool TFormMain::FolderOpen()
 {
+    std::optional<QString> failure;
+    // What the services below throw is reported like the failures above.
     try {
-        const std::u16string path
-            = IncludeTrailingDelimiter(EditFolder->text().toStdU16String(), platform::PathDelimiter());
-        if (!FolderExists(path)) {
-            throw Exception(u"フォルダーが見つかりませんでした。");
-        }
-        boost::scoped_array<char16_t> file(new char16_t[path.size() + 1]);
-        std::copy_n(path.c_str(), path.size() + 1, file.get());
-        std::uint32_t lastError = 0;
-        if (!platform::ShellOpenFolder(file.get(), lastError)) {
-            throw Exception(TrimSystemErrorText(platform::SystemErrorText(lastError)));
-        }
-        return true;
+        failure = OpenFailure();
     } catch (const Exception& e) {
-        ReportFailure(QString::fromStdU16String(e.Message()));
+        failure = QString::fromStdU16String(e.Message());
+    }
+    if (failure) {
+        ReportFailure(*failure);
         return false;
     }
+    return true;
 }
 
-void TFormMain::ActionFolderReferExecute(QObject*)
+void TFormMain::ActionFolderReferExecute()
 {
-    FolderRefer(EditFolder, FolderTexts.BrowserCaption);
+    FolderRefer(FolderTexts.BrowserCaption);
 }
 
-void TFormMain::ActionFolderOpenExecute(QObject*)
+void TFormMain::ActionFolderOpenExecute()
 {
     FolderOpen();
 }
 
-void TFormMain::ActionSaveBatchFileExecute(QObject*)
+void TFormMain::ActionSaveBatchFileExecute()
 {
-    SaveBatchFile(EditFolder, SaveDialogBatchFile, [] { return std::optional<int>(); });
+    SaveBatchFile([] { return std::optional<int>(); });
 }
 
-void TFormMain::ActionHelpVersionExecute(QObject*)
+void TFormMain::ActionHelpVersionExecute()
 {
     ShowAboutBox(this, Application()->Title(), windowIcon());
 }
 
-void TFormMain::ActionHelpHelpExecute(QObject*)
+void TFormMain::ActionHelpHelpExecute()
 {
     HelpHelp();
 }
 
 void TFormMain::ApplicationIdle()
 {
-    const TCommandLineScan scan = ScanArguments(TCommandLineTool::Opener, EditFolder);
+    const TCommandLineScan scan = ScanArguments(TCommandLineTool::Opener);
     if (scan.Run && FolderOpen()) {
         QCoreApplication::exit(0);
     }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include "common/UnitMainFrame.h"
 
-class QFileDialog;
-class QMenuBar;
-class QStatusBar;
-class QToolButton;
 class TLabeledEdit;
 
-// The opener's main window.
+// The opener's main window. Its parts are found by their names
+// (objectName), as the form lists them.
 class TFormMain : public TMainFrame {
     Q_OBJECT
 
@@ -20,34 +19,28 @@ public:
     bool FolderOpen();
     bool FolderExists(const std::u16string& path) const;
 
-    // The window's parts, in the form's order.
-    TLabeledEdit* EditFolder;
-    QObject* ActionManager1;
-    TImageList* ImageList1;
-    QToolButton* BtnFolderRefer;
-    TAction* ActionFolderRefer;
-    TAction* ActionSaveBatchFile;
-    TBitBtn* BtnSaveBatchFile;
-    TAction* ActionFolderOpen;
-    TBitBtn* BtnFolderOpen;
-    QFileDialog* SaveDialogBatchFile;
-    QStatusBar* StatusBar1;
-    TAction* ActionHelpVersion;
-    TAction* ActionHelpHelp;
-    QMenuBar* ActionMainMenuBar1;
-    TAction* ActionFileExit;
-
-    void ActionFolderReferExecute(QObject* sender);
-    void ActionFolderOpenExecute(QObject* sender);
-    void ActionSaveBatchFileExecute(QObject* sender);
-    void ActionHelpVersionExecute(QObject* sender);
-    void ActionHelpHelpExecute(QObject* sender);
-
 protected:
     void ApplicationIdle() override;
-    QStatusBar* StatusLine() const override { return StatusBar1; }
+
+private slots:
+    void ActionFolderReferExecute();
+    void ActionFolderOpenExecute();
+    void ActionSaveBatchFileExecute();
+    void ActionHelpVersionExecute();
+    void ActionHelpHelpExecute();
+    void FileExit();
 
 private:
     void CreateMenu();
-    void FileExit();
+    // The text to report when the folder cannot be opened; nothing when the
+    // shell took the request.
+    std::optional<QString> OpenFailure();
+
+    TLabeledEdit* EditFolder;
+    TAction* ActionFolderRefer;
+    TAction* ActionSaveBatchFile;
+    TAction* ActionFolderOpen;
+    TAction* ActionHelpVersion;
+    TAction* ActionHelpHelp;
+    TAction* ActionFileExit;
 };

@@ -1,12 +1,10 @@
 #include "remover/UnitMain.h"
 
+#include <QActionGroup>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QToolButton>
 
 #include "common/FolderTest.h"
 #include "common/TLabeledEdit.h"
@@ -40,55 +38,61 @@ TFormMain::TFormMain() : TMainFrame(QSize(426, 155), true), FShell(&SystemShell(
     setWindowIcon(LazyPngIcon(QStringLiteral(":/quistel/icon.png")));
     using A = TAnchorLayout;
 
-    ActionManager1 = new QObject(this);
-    ImageList1 = new TImageList(this,
+    auto* manager = new QActionGroup(this);
+    manager->setObjectName(QStringLiteral("ActionManager1"));
+    manager->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    auto* images = new TImageList(this,
         { QStringLiteral(":/quistel/imagelist/0.png"), QStringLiteral(":/quistel/imagelist/1.png"),
             QStringLiteral(":/quistel/imagelist/2.png"), QStringLiteral(":/quistel/imagelist/3.png") });
-    ActionFolderRefer = new TAction(ActionManager1, QStringLiteral("参照(&O)"),
-        QStringLiteral("フォルダーの参照"), 0, QString(), ImageList1);
-    ActionSaveBatchFile = new TAction(ActionManager1, QStringLiteral("バッチファイルの作成"),
-        QStringLiteral("指定されたフォルダーを削除するバッチファイルを作成します。"), 1, QString(), ImageList1);
-    ActionFolderOpen = new TAction(ActionManager1, QStringLiteral("フォルダーを開く"),
-        QStringLiteral("指定されたフォルダーを開きます。"), 2, QString(), ImageList1);
-    ActionHelpVersion = new TAction(ActionManager1, QStringLiteral("バージョン情報(&A)"), QString(), -1,
-        CategoryHelp, ImageList1);
-    ActionQuistel = new TAction(ActionManager1, QStringLiteral("フォルダーを削除する"),
-        QStringLiteral("指定されたフォルダーを削除します。"), 3, QString(), ImageList1);
-    ActionHelpHelp = new TAction(ActionManager1, QStringLiteral("ヘルプ(&H)"), QString(), -1, CategoryHelp, ImageList1);
+    images->setObjectName(QStringLiteral("ImageList1"));
+    ActionFolderRefer = new TAction(manager, QStringLiteral("ActionFolderRefer"), QStringLiteral("参照(&O)"),
+        QStringLiteral("フォルダーの参照"), 0, QString(), images);
+    ActionSaveBatchFile = new TAction(manager, QStringLiteral("ActionSaveBatchFile"),
+        QStringLiteral("バッチファイルの作成"),
+        QStringLiteral("指定されたフォルダーを削除するバッチファイルを作成します。"), 1, QString(), images);
+    ActionFolderOpen = new TAction(manager, QStringLiteral("ActionFolderOpen"), QStringLiteral("フォルダーを開く"),
+        QStringLiteral("指定されたフォルダーを開きます。"), 2, QString(), images);
+    ActionHelpVersion = new TAction(manager, QStringLiteral("ActionHelpVersion"), QStringLiteral("バージョン情報(&A)"),
+        QString(), -1, CategoryHelp, images);
+    ActionQuistel = new TAction(manager, QStringLiteral("ActionQuistel"), QStringLiteral("フォルダーを削除する"),
+        QStringLiteral("指定されたフォルダーを削除します。"), 3, QString(), images);
+    ActionHelpHelp = new TAction(
+        manager, QStringLiteral("ActionHelpHelp"), QStringLiteral("ヘルプ(&H)"), QString(), -1, CategoryHelp, images);
 
-    Bind(ActionFolderRefer, &TFormMain::ActionFolderReferExecute);
-    Bind(ActionSaveBatchFile, &TFormMain::ActionSaveBatchFileExecute);
-    Bind(ActionFolderOpen, &TFormMain::ActionFolderOpenExecute);
-    Bind(ActionHelpVersion, &TFormMain::ActionHelpVersionExecute);
-    Bind(ActionQuistel, &TFormMain::ActionQuistelExecute);
-    Bind(ActionHelpHelp, &TFormMain::ActionHelpHelpExecute);
+    connect(ActionFolderRefer, &QAction::triggered, this, &TFormMain::ActionFolderReferExecute);
+    connect(ActionSaveBatchFile, &QAction::triggered, this, &TFormMain::ActionSaveBatchFileExecute);
+    connect(ActionFolderOpen, &QAction::triggered, this, &TFormMain::ActionFolderOpenExecute);
+    connect(ActionHelpVersion, &QAction::triggered, this, &TFormMain::ActionHelpVersionExecute);
+    connect(ActionQuistel, &QAction::triggered, this, &TFormMain::ActionQuistelExecute);
+    connect(ActionHelpHelp, &QAction::triggered, this, &TFormMain::ActionHelpHelpExecute);
 
     EditFolder = CreateFolderEdit(FolderTexts, QRect(8, 32, 337, 21));
-    BtnFolderRefer = CreateSpeedButton(ActionFolderRefer, QRect(345, 32, 73, 22));
+    CreateFolderReferButton(ActionFolderRefer, QRect(345, 32, 73, 22));
 
-    Label1 = new QLabel(QStringLiteral("削除方法"), this);
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Anchors()->Place(Label1, QRect(18, 62, 48, 13), A::AkTop | A::AkRight);
+    auto* label = new QLabel(QStringLiteral("削除方法"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Anchors()->Place(label, QRect(18, 62, 48, 13), A::AkTop | A::AkRight);
 
     ComboBoxRemoveType = new QComboBox(this);
+    ComboBoxRemoveType->setObjectName(QStringLiteral("ComboBoxRemoveType"));
     ComboBoxRemoveType->setEditable(false);
     ComboBoxRemoveType->addItems({ QStringLiteral("ゴミ箱に移動する"), QStringLiteral("完全に削除する") });
     ComboBoxRemoveType->setCurrentIndex(0);
     Anchors()->Place(ComboBoxRemoveType, QRect(72, 59, 145, 21), A::AkTop | A::AkRight);
-    Label1->setBuddy(ComboBoxRemoveType);
+    label->setBuddy(ComboBoxRemoveType);
 
-    BtnFolderOpen = CreateBitBtn(ActionFolderOpen, QRect(41, 98, 105, 25));
-    BitBtn1 = CreateBitBtn(ActionQuistel, QRect(152, 98, 131, 25));
-    BtnSaveBatchFile = CreateBitBtn(ActionSaveBatchFile, QRect(289, 98, 129, 25));
-    StatusBar1 = CreateStatusBar(19);
-    // Made on first use: a file dialog would be most of an unattended run's start-up.
-    SaveDialogBatchFile = nullptr;
+    TBitBtn* folderOpen = CreateBitBtn(QStringLiteral("BtnFolderOpen"), ActionFolderOpen, QRect(41, 98, 105, 25));
+    TBitBtn* quistel = CreateBitBtn(QStringLiteral("BitBtn1"), ActionQuistel, QRect(152, 98, 131, 25));
+    TBitBtn* saveBatchFile = CreateBitBtn(
+        QStringLiteral("BtnSaveBatchFile"), ActionSaveBatchFile, QRect(289, 98, 129, 25));
+    CreateStatusBar(19);
     CreateMenu();
 
     setTabOrder(EditFolder, ComboBoxRemoveType);
-    setTabOrder(ComboBoxRemoveType, BtnFolderOpen);
-    setTabOrder(BtnFolderOpen, BitBtn1);
-    setTabOrder(BitBtn1, BtnSaveBatchFile);
+    setTabOrder(ComboBoxRemoveType, folderOpen);
+    setTabOrder(folderOpen, quistel);
+    setTabOrder(quistel, saveBatchFile);
 
     InitFrame(QStringLiteral("quistel.chm"));
 
@@ -104,16 +108,25 @@ TFormMain::~TFormMain()
 
 void TFormMain::CreateMenu()
 {
-    MainMenu1 = new QMenuBar(this);
-    F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
-    O1 = AddMenuItem(F1, ActionFolderRefer->text(), ActionFolderRefer, false);
-    N2 = F1->addSeparator();
-    N3 = AddMenuItem(F1, ActionFolderOpen->text(), ActionFolderOpen, false);
-    N4 = AddMenuItem(F1, ActionSaveBatchFile->text(), ActionSaveBatchFile, false);
-    H1 = MainMenu1->addMenu(QStringLiteral("ヘルプ(&H)"));
-    H2 = AddMenuItem(H1, ActionHelpHelp->text(), ActionHelpHelp, false);
-    N1 = AddMenuItem(H1, ActionHelpVersion->text(), ActionHelpVersion, false);
-    SetMenuBar(MainMenu1);
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    // A classic menu: the actions' captions without their pictures.
+    BuildMenus(menuBar,
+        {
+            { QStringLiteral("F1"), QStringLiteral("ファイル(&F)"),
+                {
+                    TMenuEntry::Plain(QStringLiteral("O1"), ActionFolderRefer),
+                    TMenuEntry::Separator(QStringLiteral("N2")),
+                    TMenuEntry::Plain(QStringLiteral("N3"), ActionFolderOpen),
+                    TMenuEntry::Plain(QStringLiteral("N4"), ActionSaveBatchFile),
+                } },
+            { QStringLiteral("H1"), QStringLiteral("ヘルプ(&H)"),
+                {
+                    TMenuEntry::Plain(QStringLiteral("H2"), ActionHelpHelp),
+                    TMenuEntry::Plain(QStringLiteral("N1"), ActionHelpVersion),
+                } },
+        });
+    SetMenuBar(menuBar);
 }
 
 bool TFormMain::FolderExists(const std::u16string& path) const
@@ -126,7 +139,7 @@ std::u16string TFormMain::FolderPath() const
     return IncludeTrailingDelimiter(EditFolder->text().toStdU16String(), platform::PathDelimiter());
 }
 
-void TFormMain::ActionQuistelExecute(QObject*)
+void TFormMain::ActionQuistelExecute()
 {
     const std::u16string path = FolderPath();
     if (!FolderExists(path)) {
@@ -137,14 +150,14 @@ void TFormMain::ActionQuistelExecute(QObject*)
     const bool recycle = ComboBoxRemoveType->currentIndex() == 0;
     std::u16string reason;
     if (ShellDeletePath(path, recycle, *FShell, &reason)) {
-        StatusBar1->showMessage(QStringLiteral("フォルダーを削除しました。"));
+        StatusLine()->showMessage(QStringLiteral("フォルダーを削除しました。"));
     } else {
         // A refusal or an abort has no shell error box to explain it.
         ReportFailure(QStringLiteral("フォルダーを削除できませんでした。") + QString::fromStdU16String(reason));
     }
 }
 
-void TFormMain::ActionFolderOpenExecute(QObject*)
+void TFormMain::ActionFolderOpenExecute()
 {
     const std::u16string path = FolderPath();
     if (!FolderExists(path)) {
@@ -154,36 +167,35 @@ void TFormMain::ActionFolderOpenExecute(QObject*)
     platform::ShellOpenDefault(static_cast<platform::TWindowHandle>(winId()), path);
 }
 
-void TFormMain::ActionFolderReferExecute(QObject*)
+void TFormMain::ActionFolderReferExecute()
 {
-    FolderRefer(EditFolder, FolderTexts.BrowserCaption);
+    FolderRefer(FolderTexts.BrowserCaption);
 }
 
-void TFormMain::ActionSaveBatchFileExecute(QObject*)
+void TFormMain::ActionSaveBatchFileExecute()
 {
-    SaveBatchFile(EditFolder, SaveDialogBatchFile,
-        [this] { return std::optional<int>(ComboBoxRemoveType->currentIndex()); });
+    SaveBatchFile([this] { return std::optional<int>(ComboBoxRemoveType->currentIndex()); });
 }
 
-void TFormMain::ActionHelpVersionExecute(QObject*)
+void TFormMain::ActionHelpVersionExecute()
 {
     ShowAboutBox(this, Application()->Title(), windowIcon());
 }
 
-void TFormMain::ActionHelpHelpExecute(QObject*)
+void TFormMain::ActionHelpHelpExecute()
 {
     HelpHelp();
 }
 
 void TFormMain::ApplicationIdle()
 {
-    const TCommandLineScan scan = ScanArguments(TCommandLineTool::Remover, EditFolder);
+    const TCommandLineScan scan = ScanArguments(TCommandLineTool::Remover);
     if (scan.Method) {
         const int method = *scan.Method;
         ComboBoxRemoveType->setCurrentIndex(method >= 0 && method < ComboBoxRemoveType->count() ? method : -1);
     }
     if (scan.Run) {
-        ActionQuistelExecute(nullptr);
+        ActionQuistelExecute();
         close();
     }
 }

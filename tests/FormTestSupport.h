@@ -9,6 +9,17 @@
 
 #include "tests/ModalCatcher.h"
 
+// A part of a window found by its name, as the form lists it; a part that
+// is missing ends the run with its name.
+template <typename T> T* Part(const QObject* window, const char* name)
+{
+    T* part = window->findChild<T*>(QLatin1String(name));
+    if (!part) {
+        qFatal("%s has no %s named %s", qPrintable(window->objectName()), T::staticMetaObject.className(), name);
+    }
+    return part;
+}
+
 // The next control that Tab moves to from a given one.
 inline QWidget* NextTabStop(QWidget* from)
 {

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "tests/FileOperationTestSupport.h"
 
@@ -370,22 +371,26 @@ TEST_F(PermanentDelete, NoProgressWindowWithoutTheFlag)
     EXPECT_EQ(ui.Title, u"削除しています");
 }
 
-class RefusedPath : public PermanentDelete, public testing::WithParamInterface<const char*> {};
+// A row: its name, then the path below the tree.
+class RefusedPath : public PermanentDelete, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(RefusedPath, LeavesEverything)
 {
+    const std::string path = GetParam().second;
     Tree.File("sub/file");
     TRecordingUi ui;
     for (const auto flags : { PermanentFlags, TrashFlags }) {
-        EXPECT_EQ(Request({ Tree / GetParam() }, flags), EINVAL);
+        EXPECT_EQ(Request({ Tree / path }, flags), EINVAL);
         EXPECT_TRUE(Exists(Tree / "sub/file"));
     }
     ASSERT_EQ(ui.Errors.size(), 2u);
-    EXPECT_EQ(ui.Errors[0], "「" + (Tree / GetParam()) + "」は削除できません。");
+    EXPECT_EQ(ui.Errors[0], "「" + (Tree / path) + "」は削除できません。");
 }
 
-INSTANTIATE_TEST_SUITE_P(EndsInDots, RefusedPath, testing::Values("sub/.", "sub/./", "sub/..", "sub/../"),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(EndsInDots, RefusedPath,
+    testing::Values(std::pair { "Dot", "sub/." }, std::pair { "DotSlash", "sub/./" }, std::pair { "DotDot", "sub/.." },
+        std::pair { "DotDotSlash", "sub/../" }),
+    [](const auto& info) { return std::string(info.param.first); });
 
 // The old lossy conversion turned both names into the same text.
 TEST_F(PermanentDelete, ByteNamesNameTheirOwnFolder)

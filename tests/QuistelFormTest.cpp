@@ -1,17 +1,18 @@
+#include <QActionGroup>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDropEvent>
-#include <QFontInfo>
-#include <QFileInfo>
-#include <QMap>
-#include <QMimeData>
-#include <QGuiApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,12 +21,14 @@
 #include <QUrl>
 
 #include "common/TLabeledEdit.h"
-#include "core/Utf.h"
+#include "common/UnitAnchors.h"
 #include "common/UnitApplication.h"
+#include "core/Utf.h"
 #include "fileutil/Tfileutility.h"
 #include "platform/ShellFileOperation.h"
 #include "remover/UnitMain.h"
 #include "tests/CommandLineHelper.h"
+#include "tests/FakeShell.h"
 #include "tests/FormTestSupport.h"
 #include "tests/ModalCatcher.h"
 
@@ -34,21 +37,33 @@
 
 namespace {
 
-// Records what reached the shell and answers as told.
-class TFakeShell : public TShell {
-public:
-    int FileOperation(platform::TFileOperationRequest& request) override
-    {
-        ++Calls;
-        List.clear();
-        for (const char16_t* p = request.From; *p || p[1]; ++p) {
-            List += *p ? *p : u'|';
-        }
-        return Result;
-    }
-    int Calls = 0;
-    int Result = 0;
-    std::u16string List;
+// The remover's window with its parts, found by their names.
+struct TRemoverWindow : TFormMain {
+    QToolButton* const BtnFolderRefer = Part<QToolButton>(this, "BtnFolderRefer");
+    TLabeledEdit* const EditFolder = Part<TLabeledEdit>(this, "EditFolder");
+    TBitBtn* const BtnSaveBatchFile = Part<TBitBtn>(this, "BtnSaveBatchFile");
+    TBitBtn* const BtnFolderOpen = Part<TBitBtn>(this, "BtnFolderOpen");
+    QStatusBar* const StatusBar1 = Part<QStatusBar>(this, "StatusBar1");
+    QActionGroup* const ActionManager1 = Part<QActionGroup>(this, "ActionManager1");
+    TAction* const ActionFolderRefer = Part<TAction>(this, "ActionFolderRefer");
+    TAction* const ActionSaveBatchFile = Part<TAction>(this, "ActionSaveBatchFile");
+    TAction* const ActionFolderOpen = Part<TAction>(this, "ActionFolderOpen");
+    TAction* const ActionHelpVersion = Part<TAction>(this, "ActionHelpVersion");
+    TImageList* const ImageList1 = Part<TImageList>(this, "ImageList1");
+    QMenuBar* const MainMenu1 = Part<QMenuBar>(this, "MainMenu1");
+    QMenu* const F1 = Part<QMenu>(this, "F1");
+    QAction* const O1 = Part<QAction>(this, "O1");
+    QAction* const N2 = Part<QAction>(this, "N2");
+    QAction* const N3 = Part<QAction>(this, "N3");
+    QAction* const N4 = Part<QAction>(this, "N4");
+    QMenu* const H1 = Part<QMenu>(this, "H1");
+    QAction* const N1 = Part<QAction>(this, "N1");
+    QComboBox* const ComboBoxRemoveType = Part<QComboBox>(this, "ComboBoxRemoveType");
+    QLabel* const Label1 = Part<QLabel>(this, "Label1");
+    TBitBtn* const BitBtn1 = Part<TBitBtn>(this, "BitBtn1");
+    TAction* const ActionQuistel = Part<TAction>(this, "ActionQuistel");
+    TAction* const ActionHelpHelp = Part<TAction>(this, "ActionHelpHelp");
+    QAction* const H2 = Part<QAction>(this, "H2");
 };
 
 } // namespace
@@ -62,7 +77,6 @@ private slots:
     void initTestCase();
     void init();
 
-    void Geometry_data();
     void Geometry();
     void MenuAndActions();
     void MethodFollowsTheDropDown_data();
@@ -128,34 +142,35 @@ QStringList QuistelFormTest::Trashed() const
     return QDir(FData + QStringLiteral("/Trash/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
-void QuistelFormTest::Geometry_data()
-{
-    QTest::addColumn<int>("widen");
-    QTest::newRow("design size") << 0;
-    QTest::newRow("widened by 100") << 100;
-}
-
 void QuistelFormTest::Geometry()
 {
-    QFETCH(int, widen);
-    TFormMain form;
+    using A = TAnchorLayout;
+    TRemoverWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The classic menu bar stands above the client area, which keeps its size.
     const int menu = form.MainMenu1->height();
     QCOMPARE(form.height(), 155 + menu);
-    form.resize(426 + widen, 155 + menu);
-    QTest::qWait(10);
     const auto client = [menu](QWidget* w) { return w->geometry().translated(0, -menu); };
-    QCOMPARE(form.MainMenu1->geometry(), QRect(0, 0, 426 + widen, menu));
-    QCOMPARE(client(form.EditFolder), QRect(8, 32, 337 + widen, 21));
-    QCOMPARE(client(form.BtnFolderRefer), QRect(345 + widen, 32, 73, 22));
-    QCOMPARE(client(form.Label1), QRect(18 + widen, 62, 48, 13));
-    QCOMPARE(client(form.ComboBoxRemoveType), QRect(72 + widen, 59, 145, 21));
-    QCOMPARE(client(form.BtnFolderOpen), QRect(41 + widen, 98, 105, 25));
-    QCOMPARE(client(form.BitBtn1), QRect(152 + widen, 98, 131, 25));
-    QCOMPARE(client(form.BtnSaveBatchFile), QRect(289 + widen, 98, 129, 25));
-    QCOMPARE(client(form.StatusBar1), QRect(0, 136, 426 + widen, 19));
+    QCOMPARE(form.MainMenu1->geometry(), QRect(0, 0, 426, menu));
+    QCOMPARE(client(form.EditFolder), QRect(8, 32, 337, 21));
+    QCOMPARE(client(form.BtnFolderRefer), QRect(345, 32, 73, 22));
+    QCOMPARE(client(form.Label1), QRect(18, 62, 48, 13));
+    QCOMPARE(client(form.ComboBoxRemoveType), QRect(72, 59, 145, 21));
+    QCOMPARE(client(form.BtnFolderOpen), QRect(41, 98, 105, 25));
+    QCOMPARE(client(form.BitBtn1), QRect(152, 98, 131, 25));
+    QCOMPARE(client(form.BtnSaveBatchFile), QRect(289, 98, 129, 25));
+    QCOMPARE(client(form.StatusBar1), QRect(0, 136, 426, 19));
     QCOMPARE(client(form.EditFolder->EditLabel()).bottom(), 32 - 3 - 1);
+    // Resizing follows the anchors (the rule itself is UnitAnchorsTest's).
+    const A* anchors = form.Anchors();
+    QCOMPARE(anchors->AnchorsOf(form.EditFolder), A::AkLeft | A::AkTop | A::AkRight);
+    for (QWidget* control : std::initializer_list<QWidget*> { form.BtnFolderRefer, form.Label1, form.ComboBoxRemoveType,
+             form.BtnFolderOpen, form.BitBtn1, form.BtnSaveBatchFile }) {
+        QCOMPARE(anchors->AnchorsOf(control), A::AkTop | A::AkRight);
+    }
+    QCOMPARE(anchors->AlignOf(form.StatusBar1), A::TAlign::Bottom);
+    QCOMPARE(anchors->menuBar(), form.MainMenu1);
     QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form.Label1->alignment() & Qt::AlignRight);
     QCOMPARE(NextTabStop(form.EditFolder), form.ComboBoxRemoveType);
@@ -169,7 +184,7 @@ void QuistelFormTest::Geometry()
 
 void QuistelFormTest::MenuAndActions()
 {
-    TFormMain form;
+    TRemoverWindow form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Quistel"));
     QCOMPARE(Application()->HelpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/quistel.chm"));
     QStringList tree;
@@ -185,6 +200,10 @@ void QuistelFormTest::MenuAndActions()
             "  ヘルプ(&H)", "  バージョン情報(&A)" }));
     QCOMPARE(form.F1->actions().value(0), form.O1);
     QCOMPARE(form.H1->actions().value(1), form.N1);
+    QVERIFY(form.N2->isSeparator());
+    QCOMPARE(form.ActionManager1->actions(),
+        QList<QAction*>({ form.ActionFolderRefer, form.ActionSaveBatchFile, form.ActionFolderOpen,
+            form.ActionHelpVersion, form.ActionQuistel, form.ActionHelpHelp }));
 
     QCOMPARE(form.ComboBoxRemoveType->currentIndex(), 0);
     QCOMPARE(form.ComboBoxRemoveType->count(), 2);
@@ -216,7 +235,7 @@ void QuistelFormTest::MethodFollowsTheDropDown()
     QFETCH(bool, trashed);
     QFETCH(QString, suffix);
     const QString victim = MakeVictim(QStringLiteral("古い データ"));
-    TFormMain form;
+    TRemoverWindow form;
     form.EditFolder->setText(victim + suffix);
     form.ComboBoxRemoveType->setCurrentIndex(index);
     QCOMPARE(form.ComboBoxRemoveType->currentIndex(), index);
@@ -240,7 +259,7 @@ void QuistelFormTest::NothingIsDeletedWithoutAFolder()
 {
     QFETCH(QString, name);
     const QString victim = MakeVictim(QStringLiteral("victim"));
-    TFormMain form;
+    TRemoverWindow form;
     form.EditFolder->setText(FTree + u'/' + name);
     TModalCatcher catcher;
     form.ActionQuistel->trigger();
@@ -259,7 +278,7 @@ void QuistelFormTest::FailedDeletionIsReported()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString victim = MakeVictim(QStringLiteral("victim"));
-    TFormMain form;
+    TRemoverWindow form;
     form.EditFolder->setText(victim);
     TModalCatcher catcher;
     form.ActionQuistel->trigger();
@@ -285,7 +304,7 @@ void QuistelFormTest::PastedNulNamesNothing()
     const QString other = MakeVictim(QStringLiteral("other"));
     const QString cwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(FTree));
-    TFormMain form;
+    TRemoverWindow form;
     form.ComboBoxRemoveType->setCurrentIndex(method);
     QGuiApplication::clipboard()->setText(requested + QChar(u'\0') + QStringLiteral("other"));
     form.EditFolder->setFocus();
@@ -304,7 +323,7 @@ void QuistelFormTest::EmptyFieldIsRefusedBeforeTheShell()
 {
     // "" plus the delimiter is the root: not even a fake shell sees it.
     TFakeShell shell;
-    TFormMain form;
+    TRemoverWindow form;
     form.SetShell(shell);
     TModalCatcher catcher;
     form.ActionQuistel->trigger();
@@ -317,7 +336,7 @@ void QuistelFormTest::EmptyFieldIsRefusedBeforeTheShell()
 void QuistelFormTest::OpenChangesNothingInTheWindow()
 {
     const QString victim = MakeVictim(QStringLiteral("open me"));
-    TFormMain form;
+    TRemoverWindow form;
     form.EditFolder->setText(victim);
     form.StatusBar1->showMessage(QStringLiteral("before"));
     TModalCatcher catcher;
@@ -349,7 +368,7 @@ void QuistelFormTest::BatchLineCarriesTheMethodChosen()
     QFETCH(QByteArray, folder);
     QFETCH(QByteArray, quoted);
     const QString file = FTemp.filePath(QStringLiteral("remove.sh"));
-    TFormMain form;
+    TRemoverWindow form;
     form.EditFolder->setText(QString::fromStdU16String(PathBytesToText(folder.toStdString())));
     TModalCatcher catcher([&](QWidget* modal) {
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -392,7 +411,7 @@ void QuistelFormTest::CommandLine()
     const QString victim = MakeVictim(QStringLiteral("victim"));
     arguments.replaceInStrings(QStringLiteral("VICTIM"), victim);
     SetCommandLine(arguments);
-    TFormMain form;
+    TRemoverWindow form;
     TModalCatcher catcher;
     form.show();
     QEventLoop loop;
@@ -411,7 +430,7 @@ void QuistelFormTest::CommandLine()
 
 void QuistelFormTest::AltOBrowsesAndAltChordsAreNoText()
 {
-    CheckAltOBrowsesAndAltChordsAreNoText<TFormMain>();
+    CheckAltOBrowsesAndAltChordsAreNoText<TRemoverWindow>();
 }
 
 void QuistelFormTest::CaptionsAndPicturesFitTheirButtons_data()
@@ -425,7 +444,7 @@ void QuistelFormTest::CaptionsAndPicturesFitTheirButtons_data()
 void QuistelFormTest::CaptionsAndPicturesFitTheirButtons()
 {
     QFETCH(QString, button);
-    TFormMain form;
+    TRemoverWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QMap<QString, QWidget*> buttons { { "BtnFolderRefer", form.BtnFolderRefer },
@@ -440,7 +459,7 @@ void QuistelFormTest::CaptionsAndPicturesFitTheirButtons()
 void QuistelFormTest::FolderDroppedOnTheWindowFillsTheField()
 {
     const QString victim = MakeVictim(QStringLiteral("dropped"));
-    TFormMain form;
+    TRemoverWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QMimeData data;

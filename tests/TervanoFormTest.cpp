@@ -1,26 +1,27 @@
 #include <filesystem>
 
+#include <QActionGroup>
 #include <QCursor>
-#include <QDropEvent>
-#include <QFontInfo>
-#include <QMap>
-#include <QMimeData>
 #include <QDir>
+#include <QDropEvent>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QMimeData>
 #include <QProxyStyle>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -32,14 +33,37 @@
 #include <sys/stat.h>
 
 #include "common/TLabeledEdit.h"
-#include "core/Utf.h"
+#include "common/UnitAnchors.h"
 #include "common/UnitApplication.h"
 #include "common/WindowsFont.h"
 #include "core/Exception.h"
+#include "core/Utf.h"
 #include "opener/UnitMain.h"
 #include "tests/CommandLineHelper.h"
 #include "tests/FormTestSupport.h"
 #include "tests/ModalCatcher.h"
+
+namespace {
+
+// The opener's window with its parts, found by their names.
+struct TOpenerWindow : TFormMain {
+    TLabeledEdit* const EditFolder = Part<TLabeledEdit>(this, "EditFolder");
+    QActionGroup* const ActionManager1 = Part<QActionGroup>(this, "ActionManager1");
+    TImageList* const ImageList1 = Part<TImageList>(this, "ImageList1");
+    QToolButton* const BtnFolderRefer = Part<QToolButton>(this, "BtnFolderRefer");
+    TAction* const ActionFolderRefer = Part<TAction>(this, "ActionFolderRefer");
+    TAction* const ActionSaveBatchFile = Part<TAction>(this, "ActionSaveBatchFile");
+    TBitBtn* const BtnSaveBatchFile = Part<TBitBtn>(this, "BtnSaveBatchFile");
+    TAction* const ActionFolderOpen = Part<TAction>(this, "ActionFolderOpen");
+    TBitBtn* const BtnFolderOpen = Part<TBitBtn>(this, "BtnFolderOpen");
+    QStatusBar* const StatusBar1 = Part<QStatusBar>(this, "StatusBar1");
+    TAction* const ActionHelpVersion = Part<TAction>(this, "ActionHelpVersion");
+    TAction* const ActionHelpHelp = Part<TAction>(this, "ActionHelpHelp");
+    QMenuBar* const ActionMainMenuBar1 = Part<QMenuBar>(this, "ActionMainMenuBar1");
+    TAction* const ActionFileExit = Part<TAction>(this, "ActionFileExit");
+};
+
+} // namespace
 
 // The opener's window, offscreen, with a fake xdg-open on PATH and no bus.
 class TervanoFormTest : public QObject {
@@ -52,7 +76,6 @@ private slots:
 
     void CaptionAndHelpFileFollowTheExecutable();
     void IdleHandlerRunsOnce();
-    void Geometry_data();
     void Geometry();
     void MenuTreeAndActions();
     void FolderOpen_data();
@@ -167,7 +190,7 @@ void TervanoFormTest::CaptionAndHelpFileFollowTheExecutable()
 {
     const QString before = QDir::currentPath();
     QDir::setCurrent(FTemp.path());
-    TFormMain form;
+    TOpenerWindow form;
     QDir::setCurrent(before);
     QCOMPARE(form.windowTitle(), QStringLiteral("Tervano"));
     QCOMPARE(Application()->HelpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/tervano.chm"));
@@ -175,7 +198,7 @@ void TervanoFormTest::CaptionAndHelpFileFollowTheExecutable()
 
 void TervanoFormTest::IdleHandlerRunsOnce()
 {
-    TFormMain form;
+    TOpenerWindow form;
     QVERIFY(Application()->HasOnIdle());
     form.show();
     // Only a loop that may block goes idle; processEvents() never does.
@@ -185,27 +208,28 @@ void TervanoFormTest::IdleHandlerRunsOnce()
     QVERIFY(!Application()->HasOnIdle());
 }
 
-void TervanoFormTest::Geometry_data()
-{
-    QTest::addColumn<int>("widen");
-    QTest::newRow("design size") << 0;
-    QTest::newRow("widened by 100") << 100;
-}
-
 void TervanoFormTest::Geometry()
 {
-    QFETCH(int, widen);
-    TFormMain form;
-    form.resize(426 + widen, 154);
+    using A = TAnchorLayout;
+    TOpenerWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), QSize(426 + widen, 154));
-    QCOMPARE(form.ActionMainMenuBar1->geometry(), QRect(0, 0, 426 + widen, 22));
-    QCOMPARE(form.EditFolder->geometry(), QRect(8, 52, 337 + widen, 21));
-    QCOMPARE(form.BtnFolderRefer->geometry(), QRect(345 + widen, 52, 73, 22));
-    QCOMPARE(form.BtnFolderOpen->geometry(), QRect(178 + widen, 94, 105, 25));
-    QCOMPARE(form.BtnSaveBatchFile->geometry(), QRect(289 + widen, 94, 129, 25));
-    QCOMPARE(form.StatusBar1->geometry(), QRect(0, 135, 426 + widen, 19));
+    QCOMPARE(form.size(), QSize(426, 154));
+    QCOMPARE(form.ActionMainMenuBar1->geometry(), QRect(0, 0, 426, 22));
+    QCOMPARE(form.EditFolder->geometry(), QRect(8, 52, 337, 21));
+    QCOMPARE(form.BtnFolderRefer->geometry(), QRect(345, 52, 73, 22));
+    QCOMPARE(form.BtnFolderOpen->geometry(), QRect(178, 94, 105, 25));
+    QCOMPARE(form.BtnSaveBatchFile->geometry(), QRect(289, 94, 129, 25));
+    QCOMPARE(form.StatusBar1->geometry(), QRect(0, 135, 426, 19));
+    // Resizing follows the anchors (the rule itself is UnitAnchorsTest's).
+    const A* anchors = form.Anchors();
+    QCOMPARE(anchors->AlignOf(form.ActionMainMenuBar1), A::TAlign::Top);
+    QCOMPARE(anchors->AnchorsOf(form.EditFolder), A::AkLeft | A::AkTop | A::AkRight);
+    for (QWidget* button :
+        std::initializer_list<QWidget*> { form.BtnFolderRefer, form.BtnFolderOpen, form.BtnSaveBatchFile }) {
+        QCOMPARE(anchors->AnchorsOf(button), A::AkTop | A::AkRight);
+    }
+    QCOMPARE(anchors->AlignOf(form.StatusBar1), A::TAlign::Bottom);
     // The label stands 3 pixels above the field and moves with it.
     QCOMPARE(form.EditFolder->EditLabel()->geometry().bottom(), 52 - 3 - 1);
     QCOMPARE(form.EditFolder->EditLabel()->x(), 8);
@@ -217,7 +241,7 @@ void TervanoFormTest::Geometry()
 
 void TervanoFormTest::MenuTreeAndActions()
 {
-    TFormMain form;
+    TOpenerWindow form;
     QStringList tree;
     for (QAction* top : form.ActionMainMenuBar1->actions()) {
         tree << top->text();
@@ -257,6 +281,10 @@ void TervanoFormTest::MenuTreeAndActions()
     QCOMPARE(form.EditFolder->toolTip(), QStringLiteral("開くフォルダーを選択してください。"));
     QCOMPARE(form.EditFolder->EditLabel()->text(), QStringLiteral("開くフォルダー"));
     QCOMPARE(form.ImageList1->Count(), 4);
+    // The action list holds the six in their stored order.
+    QCOMPARE(form.ActionManager1->actions(),
+        QList<QAction*>({ form.ActionFolderRefer, form.ActionFolderOpen, form.ActionSaveBatchFile, form.ActionHelpHelp,
+            form.ActionHelpVersion, form.ActionFileExit }));
 }
 
 void TervanoFormTest::FolderOpen_data()
@@ -286,7 +314,7 @@ void TervanoFormTest::FolderOpen()
     QFETCH(bool, opened);
     QFETCH(QString, uri);
     UseFakeOpener(true);
-    TFormMain form;
+    TOpenerWindow form;
     form.EditFolder->setText(field);
     form.StatusBar1->showMessage(QStringLiteral("before"));
     TModalCatcher catcher;
@@ -314,7 +342,7 @@ void TervanoFormTest::FolderOpen()
 void TervanoFormTest::RefusedRequestShowsSystemText()
 {
     UseFakeOpener(false);
-    TFormMain form;
+    TOpenerWindow form;
     form.EditFolder->setText(FTemp.filePath(QStringLiteral("tree")));
     TModalCatcher catcher;
     QVERIFY(!form.FolderOpen());
@@ -337,7 +365,7 @@ void TervanoFormTest::BrowseSetsFieldOrKeepsIt()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
-    TFormMain form;
+    TOpenerWindow form;
     form.EditFolder->setText(QStringLiteral("typed text"));
     QString caption;
     TModalCatcher catcher([&](QWidget* modal) {
@@ -362,8 +390,8 @@ void TervanoFormTest::BrowseSetsFieldOrKeepsIt()
 
 void TervanoFormTest::ExitActionClosesTheMainWindow()
 {
-    Application()->SetMainForm(std::make_unique<TFormMain>());
-    auto* form = static_cast<TFormMain*>(Application()->MainForm());
+    Application()->SetMainForm(std::make_unique<TOpenerWindow>());
+    auto* form = static_cast<TOpenerWindow*>(Application()->MainForm());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->ActionFileExit->trigger();
@@ -403,7 +431,7 @@ void TervanoFormTest::ExitClosesTheHelpViewerFirst()
     // A CHM viewer that says which file it shows and then stays up.
     const QString viewerLog = WriteFakeChmViewer(QStringLiteral("viewer.log"), "echo \"$$ $1\" > \"$FT_VIEWER_LOG\"");
     QVERIFY(!viewerLog.isEmpty());
-    TFormMain form;
+    TOpenerWindow form;
     form.ActionHelpHelp->trigger();
     QFile log(viewerLog);
     QTRY_VERIFY(log.exists() && log.size() > 0);
@@ -419,7 +447,7 @@ void TervanoFormTest::ExitClosesTheHelpViewerFirst()
 
 void TervanoFormTest::StatusLineFollowsTheControlUnderThePointer()
 {
-    TFormMain form;
+    TOpenerWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto pointAt = [&](QWidget* w, QPoint local) {
@@ -462,7 +490,7 @@ void TervanoFormTest::BatchFileWriter()
     QFETCH(QString, field);
     QFETCH(QString, box);
     QFETCH(QString, caption);
-    TFormMain form;
+    TOpenerWindow form;
     form.EditFolder->setText(field);
     TModalCatcher catcher([&](QWidget* modal) {
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -491,7 +519,7 @@ void TervanoFormTest::BatchFileWriter()
 
 void TervanoFormTest::EmptyFieldWritesNothing()
 {
-    TFormMain form;
+    TOpenerWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.BtnSaveBatchFile->setFocus();
@@ -529,7 +557,7 @@ void TervanoFormTest::CommandLine()
     QFETCH(bool, quits);
     UseFakeOpener(true);
     SetCommandLine(arguments);
-    TFormMain form;
+    TOpenerWindow form;
     TModalCatcher catcher;
     form.show();
     QEventLoop loop;
@@ -566,7 +594,7 @@ void TervanoFormTest::QtSpeaksJapanese()
 
 void TervanoFormTest::AltOBrowsesAndAltChordsAreNoText()
 {
-    CheckAltOBrowsesAndAltChordsAreNoText<TFormMain>();
+    CheckAltOBrowsesAndAltChordsAreNoText<TOpenerWindow>();
 }
 
 void TervanoFormTest::CaptionsAndPicturesFitTheirButtons_data()
@@ -580,7 +608,7 @@ void TervanoFormTest::CaptionsAndPicturesFitTheirButtons_data()
 void TervanoFormTest::CaptionsAndPicturesFitTheirButtons()
 {
     QFETCH(QString, button);
-    TFormMain form;
+    TOpenerWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QMap<QString, QWidget*> buttons { { "BtnFolderRefer", form.BtnFolderRefer },
@@ -608,7 +636,7 @@ void TervanoFormTest::WindowsNamesDrawWithQtsOwnChoice()
     QFETCH(QString, part);
     QFETCH(QString, windowsName);
     QFETCH(int, pixelSize);
-    TFormMain form;
+    TOpenerWindow form;
     const QMap<QString, QWidget*> parts { { "FormMain", &form }, { "ActionMainMenuBar1", form.ActionMainMenuBar1 } };
     const QFont font = part.isEmpty() ? WindowsFont(windowsName, pixelSize) : parts.value(part)->font();
     // The font Qt itself settles on for the name, through its substitutes
@@ -642,7 +670,7 @@ void TervanoFormTest::PicturesAreThoseOfTheirFiles()
     QFETCH(QString, part);
     QFETCH(QString, file);
     QFETCH(int, side);
-    TFormMain form;
+    TOpenerWindow form;
     auto* overflow = form.ActionMainMenuBar1->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
     QVERIFY(overflow);
     const QMap<QString, QIcon> icons { { "FormMain", form.windowIcon() },
@@ -667,7 +695,7 @@ void TervanoFormTest::PicturesAreThoseOfTheirFiles()
 
 void TervanoFormTest::BrowserStartsAtHomeWithNothingChosen()
 {
-    TFormMain form;
+    TOpenerWindow form;
     form.EditFolder->setText(FTemp.filePath(QStringLiteral("tree")));
     QString shown;
     QStringList chosen;
@@ -687,7 +715,7 @@ void TervanoFormTest::BrowserStartsAtHomeWithNothingChosen()
 
 void TervanoFormTest::SaveDialogFilters()
 {
-    TFormMain form;
+    TOpenerWindow form;
     form.EditFolder->setText(QStringLiteral("/x"));
     QStringList filters;
     QString typed;
@@ -711,7 +739,7 @@ void TervanoFormTest::HelpStartsOneViewerPerRun()
 {
     const QString viewerLog = WriteFakeChmViewer(QStringLiteral("viewers.log"), "echo \"$$\" >> \"$FT_VIEWER_LOG\"");
     QVERIFY(!viewerLog.isEmpty());
-    TFormMain form;
+    TOpenerWindow form;
     form.ActionHelpHelp->trigger();
     QFile log(viewerLog);
     QTRY_VERIFY(log.exists() && log.size() > 0);
@@ -766,7 +794,7 @@ void TervanoFormTest::DropPutsAFolderIntoTheField()
     QFETCH(bool, onField);
     QFETCH(Qt::DropActions, offered);
     QFETCH(QString, field);
-    TFormMain form;
+    TOpenerWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.EditFolder->setText(QStringLiteral("typed"));

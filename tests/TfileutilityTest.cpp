@@ -9,50 +9,12 @@
 #include "fileutil/Tfileutility.h"
 #include "platform/PathDelimiter.h"
 #include "platform/ShellFileOperation.h"
+#include "tests/FakeShell.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What reached the shell: the members of the request, and the list up to and
-// including its first pair of NULs.
-class TFakeShell final : public TShell {
-public:
-    explicit TFakeShell(int result = 0) : FResult(result) {}
-
-    int FileOperation(platform::TFileOperationRequest& request) override
-    {
-        ++Calls;
-        request.AnyOperationsAborted = Aborts;
-        Owner = request.Owner;
-        Function = request.Function;
-        Flags = request.Flags;
-        ToIsNull = request.To == nullptr;
-        TitleIsNull = request.ProgressTitle == nullptr;
-        List.clear();
-        for (std::size_t i = 0;; ++i) {
-            List += request.From[i];
-            if (request.From[i] == u'\0' && request.From[i + 1] == u'\0') {
-                List += u'\0';
-                break;
-            }
-        }
-        return FResult;
-    }
-
-    int Calls = 0;
-    platform::TWindowHandle Owner = 0;
-    std::uint32_t Function = 0;
-    std::uint16_t Flags = 0;
-    bool ToIsNull = false;
-    bool TitleIsNull = false;
-    std::u16string List;
-    bool Aborts = false; // written back, as the shell does when the user declined
-
-private:
-    int FResult;
-};
 
 // A folder "d", a file "f" and no "m" in a fresh folder of the system's temp folder.
 class PathListFixture : public testing::Test {
@@ -164,12 +126,6 @@ INSTANTIATE_TEST_SUITE_P(BothPlatforms, FolderEntryRule,
         TEntryCase { "PosixDriveLettersMeanNothing", u'/', u"C:\\", u"C:\\" },
         TEntryCase { "PosixColonFolder", u'/', u"C:/", u"C:" }),
     [](const auto& info) { return std::string(info.param.Name); });
-
-TEST(DeleteRequestFlags, RecycleAsksBeforeDestroying)
-{
-    EXPECT_EQ(DeleteRequestFlags(true), 0x4150);
-    EXPECT_EQ(DeleteRequestFlags(false), 0x0110);
-}
 
 class ShellRequest : public PathListFixture, public testing::WithParamInterface<bool> {};
 

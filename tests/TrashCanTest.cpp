@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <utility>
 
 #include "fileutil/Tfileutility.h"
 #include "tests/FileOperationTestSupport.h"
@@ -57,11 +58,12 @@ TEST_F(Trash, NameCollisionsGetVariants)
     EXPECT_EQ(ReadTrashInfo(HomeTrash("info/noext.2.trashinfo")).Path, Tree / "w2/noext");
 }
 
-class TrashedName : public Trash, public testing::WithParamInterface<const char*> {};
+// A row: its name, then the name of the file trashed.
+class TrashedName : public Trash, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(TrashedName, RoundTripsThroughPath)
 {
-    const std::string name = GetParam();
+    const std::string name = GetParam().second;
     Tree.File("work/" + name, name);
     ASSERT_EQ(Request({ Tree / ("work/" + name) }, TrashFlags), 0);
     const TTrashInfo info = ReadTrashInfo(HomeTrash("info/" + name + ".trashinfo"));
@@ -73,9 +75,11 @@ TEST_P(TrashedName, RoundTripsThroughPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TrashedName,
-    testing::Values("%41", "a b", "日本語のフォルダー", "new\nline", "semi;colon&#?=+", "\x93\xFA\x96\x7B\x8C\xEA",
-        "\xC6\xFC\xCB\xDC", "bad\xFF\xFE"),
-    [](const auto& info) { return "Name" + std::to_string(info.index); });
+    testing::Values(std::pair { "PercentEscape", "%41" }, std::pair { "Blank", "a b" },
+        std::pair { "Japanese", "日本語のフォルダー" }, std::pair { "NewLine", "new\nline" },
+        std::pair { "UriDelimiters", "semi;colon&#?=+" }, std::pair { "ShiftJis", "\x93\xFA\x96\x7B\x8C\xEA" },
+        std::pair { "EucJp", "\xC6\xFC\xCB\xDC" }, std::pair { "NotUtf8", "bad\xFF\xFE" }),
+    [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(Trash, NoStrayInfoAfterFailedMove)
 {

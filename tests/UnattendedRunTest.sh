@@ -1,10 +1,14 @@
 #!/bin/sh
-# Launcher scripts run by /bin/sh start the real programs offscreen: the
-# opener opens and quits, the remover removes and closes; a failure or a
-# missing "-a" keeps the window up. Everything happens in a folder made here.
+# Launcher scripts written by the programs' own writer (ft_write_launcher),
+# run by /bin/sh, start the real programs offscreen: the opener opens and
+# quits, the remover removes and closes; a failure keeps the window up.
+# Command lines no launcher holds (other orders, look-alike switches, Qt's
+# options) start the programs directly. Everything happens in a folder made
+# here.
 set -u
 tervano=$1
 quistel=$2
+writer=$3
 tmp=$(mktemp -d) || exit 1
 # Each script runs in a process group of its own; whatever is still up at the
 # end (also after a failure or a kill by ctest) is ended with its group.
@@ -30,26 +34,19 @@ export PATH="$tmp/bin:/usr/bin:/bin"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Writes a launcher script the way the programs do: each piece in single quotes.
-script() {
-    out=$1; shift
-    printf '#!/bin/sh\n' >"$out"
-    sep=
-    for piece in "$@"; do
-        printf "%s'%s'" "$sep" "$(printf '%s' "$piece" | sed "s/'/'\\\\''/g")" >>"$out"
-        sep=' '
-    done
-    printf '\n' >>"$out"
-    chmod +x "$out"
+# Writes the launcher script for a program and folder (and method), as the
+# program's save action does.
+launcher() {
+    "$writer" "$@" || { fail "no launcher script written: $*"; return 1; }
 }
 
-# Runs a script; "exits" when the program must end by itself within 10 s,
+# Runs a command; "exits" when the program must end by itself within 10 s,
 # "stays" when it must still be up after 2 s (then it is stopped).
 run() {
-    expect=$1 file=$2
+    expect=$1; shift
     # The shell does not always exec the program, so stopping the shell alone
     # would leave the program running: stop the whole group instead.
-    setsid /bin/sh "$file" >"$tmp/out" 2>&1 &
+    setsid "$@" >"$tmp/out" 2>&1 &
     pid=$!
     groups="$groups $pid"
     if [ "$expect" = exits ]; then
@@ -77,8 +74,8 @@ victim() {
 
 # Opener: an existing folder opens and the program ends.
 dir=$(victim)
-script "$tmp/open.sh" "$tervano" -a "$dir"
-run exits "$tmp/open.sh" || fail "opener did not end after opening"
+launcher "$tmp/open.sh" "$tervano" "$dir"
+run exits /bin/sh "$tmp/open.sh" || fail "opener did not end after opening"
 grep -q "/tree/it's%20old/\$" "$FT_OPEN_LOG" 2>/dev/null || grep -q "/tree/it%27s%20old/\$" "$FT_OPEN_LOG" 2>/dev/null \
     || fail "the file manager was not asked for the folder: $(cat "$FT_OPEN_LOG" 2>/dev/null)"
 
@@ -86,34 +83,37 @@ grep -q "/tree/it's%20old/\$" "$FT_OPEN_LOG" 2>/dev/null || grep -q "/tree/it%27
 # a run without a display, and the last of them is the folder that opens.
 dir=$(victim)
 : >"$FT_OPEN_LOG"
-script "$tmp/qt-options.sh" "$tervano" -platform xcb -style windows -a "$dir" -reverse
 mkdir -p "$tmp/cwd/-reverse"
-(cd "$tmp/cwd" && unset DISPLAY WAYLAND_DISPLAY && run exits "$tmp/qt-options.sh") || fail "Qt took options of the opener's command line"
+(cd "$tmp/cwd" && unset DISPLAY WAYLAND_DISPLAY && run exits "$tervano" -platform xcb -style windows -a "$dir" -reverse) || fail "Qt took options of the opener's command line"
 grep -q -- "-reverse/\$" "$FT_OPEN_LOG" 2>/dev/null || fail "-reverse was not the folder: $(cat "$FT_OPEN_LOG" 2>/dev/null)"
 
 # Opener: a missing folder keeps the warning on screen.
-script "$tmp/open-missing.sh" "$tervano" -a "$tmp/tree/gone"
-run stays "$tmp/open-missing.sh" || fail "opener ended although the folder is missing"
+launcher "$tmp/open-missing.sh" "$tervano" "$tmp/tree/gone"
+run stays /bin/sh "$tmp/open-missing.sh" || fail "opener ended although the folder is missing"
 
-# Remover, permanently, with the switches in another order.
+# Remover, permanently.
 dir=$(victim)
-script "$tmp/remove1.sh" "$quistel" "-t=1" "$dir" -a
-run exits "$tmp/remove1.sh" || fail "remover -t=1 did not end by itself"
+launcher "$tmp/remove1.sh" "$quistel" "$dir" 1
+run exits /bin/sh "$tmp/remove1.sh" || fail "remover -t=1 did not end by itself"
 [ ! -e "$dir" ] || fail "remover -t=1 left the folder"
 [ -z "$(ls -A "$XDG_DATA_HOME/Trash/files" 2>/dev/null)" ] || fail "remover -t=1 used the trash"
 
 # Remover into the trash.
 dir=$(victim)
-script "$tmp/remove0.sh" "$quistel" -a "$dir" "-t=0"
-run exits "$tmp/remove0.sh" || fail "remover -t=0 did not end by itself"
+launcher "$tmp/remove0.sh" "$quistel" "$dir" 0
+run exits /bin/sh "$tmp/remove0.sh" || fail "remover -t=0 did not end by itself"
 [ ! -e "$dir" ] || fail "remover -t=0 left the folder"
 [ -f "$XDG_DATA_HOME/Trash/files/it's old/inner/file" ] || fail "remover -t=0 did not trash the folder"
+
+# The switches in another order work alike.
+dir=$(victim)
+run exits "$quistel" "-t=1" "$dir" -a || fail "remover -t=1 first did not end by itself"
+[ ! -e "$dir" ] || fail "remover -t=1 first left the folder"
 
 # Look-alikes of the switches are folders: nothing runs, nothing is removed.
 for fake in -A -T=1 /a; do
     dir=$(victim)
-    script "$tmp/fake.sh" "$quistel" "$dir" "$fake"
-    run stays "$tmp/fake.sh" || fail "remover took $fake for a switch"
+    run stays "$quistel" "$dir" "$fake" || fail "remover took $fake for a switch"
     [ -e "$dir/inner/file" ] || fail "remover removed the folder with $fake"
 done
 

@@ -12,6 +12,7 @@
 #include "common/UnitFormAboutBox.h"
 #include "core/Exception.h"
 #include "core/Utf.h"
+#include "tests/FormTestSupport.h"
 
 namespace {
 
@@ -24,6 +25,25 @@ QIcon FilledIcon(const QColor& colour)
     return QIcon(pixmap);
 }
 
+// The dialog's parts, found by their names.
+struct TAboutParts {
+    explicit TAboutParts(const QObject* box)
+        : Panel1(Part<QFrame>(box, "Panel1")), ProgramIcon(Part<QLabel>(box, "ProgramIcon")),
+          ProductName(Part<QLabel>(box, "ProductName")), Version(Part<QLabel>(box, "Version")),
+          Copyright(Part<QLabel>(box, "Copyright")), Comments(Part<QLabel>(box, "Comments")),
+          OKButton(Part<QPushButton>(box, "OKButton"))
+    {
+    }
+
+    QFrame* Panel1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QLabel* Comments;
+    QPushButton* OKButton;
+};
+
 // Runs check on the modal dialog once the modal loop is up, then presses its
 // OK button.
 void WhenModal(const std::function<void(TFormAboutBox*)>& check)
@@ -32,7 +52,7 @@ void WhenModal(const std::function<void(TFormAboutBox*)>& check)
         auto* box = qobject_cast<TFormAboutBox*>(QApplication::activeModalWidget());
         QVERIFY(box != nullptr);
         check(box);
-        QTest::mouseClick(box->OKButton, Qt::LeftButton);
+        QTest::mouseClick(TAboutParts(box).OKButton, Qt::LeftButton);
     });
 }
 
@@ -59,14 +79,15 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QString, title);
         const TFormAboutBox box(nullptr, title, QIcon(), program.toStdU16String());
-        QCOMPARE(box.ProductName->text(), title);
+        const TAboutParts parts(&box);
+        QCOMPARE(parts.ProductName->text(), title);
         QFETCH(QString, version);
-        QCOMPARE(box.Version->text(), version);
-        QCOMPARE(box.Copyright->text(), QStringLiteral("(C) Folder Tools Project"));
+        QCOMPARE(parts.Version->text(), version);
+        QCOMPARE(parts.Copyright->text(), QStringLiteral("(C) Folder Tools Project"));
         QFETCH(QString, comments);
-        QCOMPARE(box.Comments->text(), comments);
+        QCOMPARE(parts.Comments->text(), comments);
         // The labels above the comment grow to their text.
-        for (const QLabel* label : { box.ProductName, box.Version, box.Copyright }) {
+        for (const QLabel* label : { parts.ProductName, parts.Version, parts.Copyright }) {
             QCOMPARE(label->width(), label->sizeHint().width());
         }
     }
@@ -74,6 +95,7 @@ private slots:
     void layout()
     {
         TFormAboutBox box(nullptr, QStringLiteral("Tervano"), QIcon(), Probe(FT_PROBE_TERVANO));
+        const TAboutParts parts(&box);
         QCOMPARE(box.objectName(), QStringLiteral("FormAboutBox"));
         QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
         QCOMPARE(box.size(), QSize(273, 195));
@@ -82,25 +104,25 @@ private slots:
         QCOMPARE(box.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
         QCOMPARE(box.font().pixelSize(), 12);
 
-        QCOMPARE(box.Panel1->parentWidget(), &box);
-        QCOMPARE(box.Panel1->geometry(), QRect(7, 7, 258, 148));
-        QCOMPARE(box.Panel1->frameShape(), QFrame::Box);
-        QCOMPARE(box.Panel1->frameShadow(), QFrame::Sunken);
-        QCOMPARE(box.ProgramIcon->parentWidget(), box.Panel1);
-        QCOMPARE(box.ProgramIcon->geometry(), QRect(7, 7, 48, 48));
-        QVERIFY(box.ProgramIcon->hasScaledContents());
-        QCOMPARE(box.ProductName->pos(), QPoint(65, 15));
-        QCOMPARE(box.Version->pos(), QPoint(65, 33));
-        QCOMPARE(box.Copyright->pos(), QPoint(65, 56));
-        QCOMPARE(box.Comments->geometry(), QRect(7, 95, 242, 42));
-        QVERIFY(box.Comments->wordWrap());
-        for (const QLabel* label : { box.ProductName, box.Version, box.Copyright, box.Comments }) {
-            QCOMPARE(label->parentWidget(), box.Panel1);
+        QCOMPARE(parts.Panel1->parentWidget(), &box);
+        QCOMPARE(parts.Panel1->geometry(), QRect(7, 7, 258, 148));
+        QCOMPARE(parts.Panel1->frameShape(), QFrame::Box);
+        QCOMPARE(parts.Panel1->frameShadow(), QFrame::Sunken);
+        QCOMPARE(parts.ProgramIcon->parentWidget(), parts.Panel1);
+        QCOMPARE(parts.ProgramIcon->geometry(), QRect(7, 7, 48, 48));
+        QVERIFY(parts.ProgramIcon->hasScaledContents());
+        QCOMPARE(parts.ProductName->pos(), QPoint(65, 15));
+        QCOMPARE(parts.Version->pos(), QPoint(65, 33));
+        QCOMPARE(parts.Copyright->pos(), QPoint(65, 56));
+        QCOMPARE(parts.Comments->geometry(), QRect(7, 95, 242, 42));
+        QVERIFY(parts.Comments->wordWrap());
+        for (const QLabel* label : { parts.ProductName, parts.Version, parts.Copyright, parts.Comments }) {
+            QCOMPARE(label->parentWidget(), parts.Panel1);
         }
-        QCOMPARE(box.OKButton->parentWidget(), &box);
-        QCOMPARE(box.OKButton->geometry(), QRect(102, 165, 69, 23));
-        QCOMPARE(box.OKButton->text(), QStringLiteral("OK"));
-        QVERIFY(box.OKButton->isDefault());
+        QCOMPARE(parts.OKButton->parentWidget(), &box);
+        QCOMPARE(parts.OKButton->geometry(), QRect(102, 165, 69, 23));
+        QCOMPARE(parts.OKButton->text(), QStringLiteral("OK"));
+        QVERIFY(parts.OKButton->isDefault());
 
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -115,21 +137,22 @@ private slots:
     void longCommentIsClipped()
     {
         TFormAboutBox box(nullptr, QStringLiteral("Tervano"), QIcon(), Probe(FT_PROBE_TERVANO));
-        const int oneLine = box.Comments->heightForWidth(242);
-        box.Comments->setText(QStringLiteral("フォルダーを開きます。").repeated(12));
-        QCOMPARE(box.Comments->size(), QSize(242, 42));
-        QVERIFY(box.Comments->heightForWidth(242) > 42);
-        QVERIFY(box.Comments->heightForWidth(242) >= 3 * oneLine);
+        const TAboutParts parts(&box);
+        const int oneLine = parts.Comments->heightForWidth(242);
+        parts.Comments->setText(QStringLiteral("フォルダーを開きます。").repeated(12));
+        QCOMPARE(parts.Comments->size(), QSize(242, 42));
+        QVERIFY(parts.Comments->heightForWidth(242) > 42);
+        QVERIFY(parts.Comments->heightForWidth(242) >= 3 * oneLine);
     }
 
     void icon()
     {
         const TFormAboutBox given(nullptr, QString(), FilledIcon(Qt::red), Probe(FT_PROBE_TERVANO));
-        QCOMPARE(given.ProgramIcon->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(TAboutParts(&given).ProgramIcon->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
 
         QApplication::setWindowIcon(FilledIcon(Qt::blue));
         const TFormAboutBox fromApplication(nullptr, QString(), QIcon(), Probe(FT_PROBE_TERVANO));
-        QCOMPARE(fromApplication.ProgramIcon->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(TAboutParts(&fromApplication).ProgramIcon->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
         QApplication::setWindowIcon(QIcon());
     }
 
@@ -143,12 +166,13 @@ private slots:
     {
         QFETCH(int, key);
         TFormAboutBox box(nullptr, QStringLiteral("Tervano"), QIcon(), Probe(FT_PROBE_TERVANO));
+        const TAboutParts parts(&box);
         bool stillOpen = false;
         QTimer::singleShot(0, [&] {
             QTest::keyClick(&box, Qt::Key(key));
             stillOpen = box.isVisible();
             if (stillOpen) {
-                QTest::mouseClick(box.OKButton, Qt::LeftButton);
+                QTest::mouseClick(parts.OKButton, Qt::LeftButton);
             }
         });
         QCOMPARE(box.exec(), 1);
@@ -162,8 +186,8 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             WhenModal([&](TFormAboutBox* box) {
                 QCOMPARE(box->parentWidget(), &owner);
-                QCOMPARE(box->ProductName->text(), QStringLiteral("Quistel"));
-                QCOMPARE(box->Version->text(), QStringLiteral("バージョン 0.1.0.0"));
+                QCOMPARE(TAboutParts(box).ProductName->text(), QStringLiteral("Quistel"));
+                QCOMPARE(TAboutParts(box).Version->text(), QStringLiteral("バージョン 0.1.0.0"));
                 connect(box, &QObject::destroyed, [&] { ++destroyed; });
             });
             ShowAboutBox(&owner, QStringLiteral("Quistel"), QIcon(), Probe(FT_PROBE_QUISTEL));
