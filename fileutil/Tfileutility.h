@@ -15,7 +15,12 @@ struct TFileOperationRequest;
 }
 
 // Deletes paths through the shell's file operation, into the recycle bin or
-// permanently; the functions report only whether the shell call returned 0.
+// permanently. The shell is handed full paths, so that a relative one can
+// still be recycled. A request is refused before the shell is called when a
+// path names a whole drive or nothing, or when no path is left to hand on;
+// it fails when the shell returns non-zero or reports that it was aborted.
+// On failure, reason (when given) receives the text that says why, or ""
+// when the shell has shown its own error.
 
 // Carries out a shell request; tests put a fake in its place.
 class TShell {
@@ -32,14 +37,17 @@ TShell& SystemShell();
 void SetApplicationWindow(platform::TWindowHandle window) noexcept;
 platform::TWindowHandle ApplicationWindow() noexcept;
 
-bool ShellDeletePath(const std::u16string& path, bool recycle, TShell& shell = SystemShell());
-bool ShellDeletePaths(const TStringList& paths, bool recycle, TShell& shell = SystemShell());
+bool ShellDeletePath(
+    const std::u16string& path, bool recycle, TShell& shell = SystemShell(), std::u16string* reason = nullptr);
+bool ShellDeletePaths(
+    const TStringList& paths, bool recycle, TShell& shell = SystemShell(), std::u16string* reason = nullptr);
 std::vector<std::u16string> StringListToVector(const TStringList& list);
 
 // The kept paths, each followed by a NUL: exactly n code units, owned by the caller.
 std::unique_ptr<char16_t[]> BuildPathListBuffer(const std::vector<std::u16string>& paths, int& n);
 
-bool ShellDeletePathVector(std::vector<std::u16string> paths, bool recycle, TShell& shell = SystemShell());
+bool ShellDeletePathVector(
+    std::vector<std::u16string> paths, bool recycle, TShell& shell = SystemShell(), std::u16string* reason = nullptr);
 
 // The request's flag word: 0x4150 to recycle (the shell asks before it
 // destroys what it cannot recycle), 0x0110 to delete permanently.

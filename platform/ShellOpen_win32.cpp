@@ -10,10 +10,13 @@ void InitActivationToken() {}
 
 bool ShellOpenFolder(const char16_t* path, std::uint32_t& lastError)
 {
-    // Every other field stays zero: no flags, no owner window, no
+    // The opener quits right after this call: without NOASYNC the shell may
+    // still be handing the folder to Explorer on a thread of ours when the
+    // process ends. Every other field stays zero: no owner window, no
     // parameters, no working directory, nothing read back.
     SHELLEXECUTEINFOW request {};
     request.cbSize = sizeof(request);
+    request.fMask = SEE_MASK_NOASYNC;
     request.lpVerb = L"open";
     request.lpFile = AsWide(path);
     request.nShow = SW_SHOWNORMAL;

@@ -148,10 +148,12 @@ void TFormMain::ActionQuistelExecute()
     }
     // Only the first entry recycles: 1 and no selection (-1) are permanent.
     const bool recycle = ComboBoxRemoveType->currentIndex() == 0;
-    if (ShellDeletePath(path, recycle, *FShell)) {
+    std::u16string reason;
+    if (ShellDeletePath(path, recycle, *FShell, &reason)) {
         StatusLine()->showMessage(QStringLiteral("フォルダーを削除しました。"));
     } else {
-        ReportFailure(QStringLiteral("フォルダーを削除できませんでした。"));
+        // A refusal or an abort has no shell error box to explain it.
+        ReportFailure(QStringLiteral("フォルダーを削除できませんでした。") + QString::fromStdU16String(reason));
     }
 }
 

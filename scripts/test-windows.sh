@@ -17,11 +17,10 @@ packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x8
 
 bash scripts/install-packages.sh "${packages[@]}"
 
-source scripts/find-wine.sh
-
 [ "${FRESH:-0}" = 1 ] && rm -rf "$build"
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
+source scripts/wine-setup.sh "$build/wineprefix"
 toolchain=$PWD/cmake/mingw-w64.cmake
 
 # GoogleTest from Debian's sources, built once with the same compiler.
@@ -44,22 +43,11 @@ cmake -S . -B "$build/project" -G Ninja \
 cmake --build "$build/project" -j2 --target ft_core_tests
 built=$SECONDS
 
-# A private prefix, no debug noise, and no offers to install Mono or Gecko.
-export WINEPREFIX=$build/wineprefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-# Lets Wine start further Windows programs (the tests start this one again).
-export WINELOADER=${WINELOADER:-$wine}
 unset DISPLAY WAYLAND_DISPLAY
 # Wine keeps its server and services running after the last program; end
 # them (and so everything of this prefix) however the run ends.
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "== Wine prefix $WINEPREFIX"
-    "$wine" wineboot --init >/dev/null 2>&1 || true
-    "$wineserver" -w 2>/dev/null || true
-fi
+trap wine_stop EXIT
+wine_prefix_ready
 prefixed=$SECONDS
 
 echo "== ft_core_tests.exe under $("$wine" --version 2>/dev/null || echo Wine)"

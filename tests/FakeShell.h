@@ -17,6 +17,7 @@ public:
     int FileOperation(platform::TFileOperationRequest& request) override
     {
         ++Calls;
+        request.AnyOperationsAborted = Aborts;
         Owner = request.Owner;
         Function = request.Function;
         Flags = request.Flags;
@@ -41,4 +42,5 @@ public:
     bool ToIsNull = false;
     bool TitleIsNull = false;
     std::u16string List;
+    bool Aborts = false; // written back, as the shell does when the user declined
 };

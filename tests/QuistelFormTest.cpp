@@ -86,7 +86,7 @@ private slots:
     void FailedDeletionIsReported();
     void PastedNulNamesNothing_data();
     void PastedNulNamesNothing();
-    void EmptyFieldHandsTheShellAnEmptyList();
+    void EmptyFieldIsRefusedBeforeTheShell();
     void OpenChangesNothingInTheWindow();
     void BatchLineCarriesTheMethodChosen_data();
     void BatchLineCarriesTheMethodChosen();
@@ -319,17 +319,18 @@ void QuistelFormTest::PastedNulNamesNothing()
     QCOMPARE(Trashed(), QStringList());
 }
 
-void QuistelFormTest::EmptyFieldHandsTheShellAnEmptyList()
+void QuistelFormTest::EmptyFieldIsRefusedBeforeTheShell()
 {
-    // "" plus the delimiter is the root: only a fake shell may see it.
-    TFakeShell shell(1);
+    // "" plus the delimiter is the root: not even a fake shell sees it.
+    TFakeShell shell;
     TRemoverWindow form;
     form.SetShell(shell);
     TModalCatcher catcher;
     form.ActionQuistel->trigger();
-    QCOMPARE(shell.Calls, 1);
-    QCOMPARE(shell.List, std::u16string(2, u'\0'));
-    QCOMPARE(catcher.Seen().Text, QStringLiteral("フォルダーを削除できませんでした。"));
+    QCOMPARE(shell.Calls, 0);
+    const QString text = QStringLiteral("フォルダーを削除できませんでした。「/」は削除できません。");
+    QCOMPARE(catcher.Seen().Text, text);
+    QCOMPARE(form.StatusBar1->currentMessage(), text);
 }
 
 void QuistelFormTest::OpenChangesNothingInTheWindow()

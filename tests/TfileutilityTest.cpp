@@ -154,12 +154,15 @@ TEST_P(ShellRequest, CarriesListFlagsAndApplicationWindow)
 INSTANTIATE_TEST_SUITE_P(Flag, ShellRequest, testing::Values(true, false),
     [](const auto& info) { return info.param ? "Recycle" : "Permanent"; });
 
-TEST_F(PathListFixture, EmptyListStillGoesToShell)
+TEST_F(PathListFixture, EmptyListNeverReachesTheShell)
 {
-    TFakeShell shell(0x7C);
-    EXPECT_FALSE(ShellDeletePath(P(u"m"), false, shell));
-    EXPECT_EQ(shell.Calls, 1);
-    EXPECT_EQ(shell.List, std::u16string(2, u'\0'));
+    // The shell may answer an empty request with success: nothing deleted
+    // would be reported as done.
+    TFakeShell shell(0);
+    std::u16string reason;
+    EXPECT_FALSE(ShellDeletePath(P(u"m"), false, shell, &reason));
+    EXPECT_EQ(shell.Calls, 0);
+    EXPECT_EQ(reason, u"削除するものが見つかりませんでした。");
 }
 
 TEST_F(PathListFixture, TrueOnlyWhenShellReturnsZero)
@@ -170,5 +173,101 @@ TEST_F(PathListFixture, TrueOnlyWhenShellReturnsZero)
         EXPECT_EQ(shell.List, Joined({ u"f" }) + u'\0');
     }
 }
+
+TEST_F(PathListFixture, AbortedRequestFailsWithItsOwnReason)
+{
+    // Declining the question before a permanent deletion may return 0.
+    for (const int code : { 0, 0x4C7 }) {
+        TFakeShell shell(code);
+        shell.Aborts = true;
+        std::u16string reason;
+        EXPECT_FALSE(ShellDeletePath(P(u"d/"), true, shell, &reason)) << code;
+        EXPECT_EQ(reason, u"削除は中止されました。") << code;
+    }
+    TFakeShell failing(0x75);
+    std::u16string reason = u"stale";
+    EXPECT_FALSE(ShellDeletePath(P(u"d/"), true, failing, &reason));
+    EXPECT_EQ(reason, u"") << "the shell has shown its own error";
+}
+
+TEST_F(PathListFixture, RelativeFolderReachesTheShellByItsFullPathOnWindows)
+{
+    // Windows recycles only what it is given by its full path; the POSIX
+    // engine resolves a relative one itself, by descriptor.
+    const fs::path before = fs::current_path();
+    fs::current_path(Root);
+    const std::u16string here = fs::current_path().u16string();
+    TFakeShell shell;
+    TStringList list;
+    list.Add(P(u"=d/"));
+    list.Add(P(u"=./f"));
+    EXPECT_TRUE(ShellDeletePaths(list, true, shell));
+    fs::current_path(before);
+    const char16_t delimiter = platform::PathDelimiter();
+    const std::u16string expected = delimiter == u'\\' ? here + u"\\d" + u'\0' + here + u"\\f" + u'\0'
+                                                       : std::u16string(u"d") + u'\0' + u"./f" + u'\0';
+    EXPECT_EQ(shell.List, expected + u'\0');
+}
+
+// A path that names a whole drive or nothing never reaches the shell; its
+// reason shows the path as the caller gave it, less the delimiter it added.
+struct TRefusedCase {
+    const char* Name;
+    std::u16string Path; // as PathListFixture::P reads it
+    std::u16string Shown; // likewise
+};
+
+class RefusedBeforeTheShell : public PathListFixture, public testing::WithParamInterface<TRefusedCase> {};
+
+TEST_P(RefusedBeforeTheShell, WithTheEnginesReason)
+{
+    for (const bool recycle : { true, false }) {
+        TFakeShell shell;
+        std::u16string reason;
+        EXPECT_FALSE(ShellDeletePath(P(GetParam().Path), recycle, shell, &reason));
+        EXPECT_EQ(shell.Calls, 0);
+        EXPECT_EQ(reason, u"「" + P(GetParam().Shown) + u"」は削除できません。");
+    }
+}
+
+TEST_F(PathListFixture, OneRefusedPathRefusesTheWholeList)
+{
+    TFakeShell shell;
+    TStringList list;
+    list.Add(P(u"d/"));
+    list.Add(P(u"=./"));
+    list.Add(P(u"f"));
+    std::u16string reason;
+    EXPECT_FALSE(ShellDeletePaths(list, true, shell, &reason));
+    EXPECT_EQ(shell.Calls, 0);
+    EXPECT_EQ(reason, u"「.」は削除できません。");
+}
+
+const std::vector<TRefusedCase> WindowsRefusals {
+    { "DriveRoot", u"=C:/", u"=C:/" },
+    { "DriveRootDot", u"=C:/./", u"=C:/." },
+    { "DriveRootUpAgain", u"=C:/Windows/../", u"=C:/Windows/.." },
+    { "LongPrefixDriveRoot", u"=//?/C:/", u"=//?/C:/" },
+    { "DevicePrefixDriveRoot", u"=//./C:/", u"=//./C:/" },
+    { "ShareRoot", u"=//server/share/", u"=//server/share" },
+    { "DriveAlone", u"=C:", u"=C:" },
+    { "LoneDelimiter", u"=/", u"=/" },
+    { "Dot", u"=./", u"=." },
+    { "Up", u"=../", u"=.." },
+    { "FolderUpAgain", u"=d/../", u"=d/.." },
+};
+
+const std::vector<TRefusedCase> PosixRefusals {
+    { "Root", u"=/", u"=/" },
+    { "RootDot", u"=/./", u"=/." },
+    { "RootUpAgain", u"=/tmp/../", u"=/tmp/.." },
+    { "Dot", u"=./", u"=." },
+    { "Up", u"=../", u"=.." },
+    { "FolderUpAgain", u"=d/../", u"=d/.." },
+};
+
+INSTANTIATE_TEST_SUITE_P(ThisPlatform, RefusedBeforeTheShell,
+    testing::ValuesIn(platform::PathDelimiter() == u'\\' ? WindowsRefusals : PosixRefusals),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

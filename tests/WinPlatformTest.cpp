@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "common/FolderTest.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileAttributes.h"
+#include "platform/FullPath.h"
 #include "platform/HelpViewer.h"
 #include "platform/PathDelimiter.h"
 #include "platform/ShellOpen.h"
@@ -37,6 +39,34 @@ protected:
     TTempFolder FTemp { "ft-win-" };
     fs::path FRoot;
 };
+
+TEST_F(WinFolderTest, FullPathResolvesAsCmdDoes)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(FRoot);
+    const std::u16string root = fs::current_path().u16string(); // as the system spells it
+    const std::u16string drive = root.substr(0, 2);
+    const std::u16string name = fs::current_path().filename().u16string();
+    struct TRow {
+        std::u16string Path;
+        std::optional<std::u16string> Full;
+    };
+    const TRow rows[] = {
+        { u"dir", root + u"\\dir" },
+        { u".\\dir\\", root + u"\\dir\\" },
+        { u"..\\" + name + u"\\dir", root + u"\\dir" },
+        { drive + u"dir", root + u"\\dir" }, // the drive's working folder is ours
+        { drive + u"\\dir\\..", drive + u"\\" },
+        { u"C:\\Windows\\.", u"C:\\Windows" },
+        { u"\\\\?\\C:\\", u"\\\\?\\C:\\" }, // left as it is: the rule reads it
+        { u"", std::nullopt },
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(fs::path(row.Path).string());
+        EXPECT_EQ(platform::FullPath(row.Path), row.Full);
+    }
+    fs::current_path(before);
+}
 
 TEST_F(WinFolderTest, OpenerAndRemoverOnFoldersFilesAndMissingPaths)
 {
