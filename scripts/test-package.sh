@@ -47,7 +47,9 @@ dpkg-deb -x "$deb" "$tmp/unpacked"
 for entry in "$tmp"/unpacked/usr/share/applications/*.desktop; do
     desktop-file-validate "$entry" && pass "desktop-file-validate $(basename "$entry")" \
         || fail "desktop-file-validate $(basename "$entry")"
-    grep -q '^Exec="/usr/bin/[a-z]*" %f$' "$entry" || fail "Exec of $(basename "$entry"): $(grep ^Exec= "$entry")"
+    grep -q '^Exec=/usr/bin/[a-z]* %f$' "$entry" || fail "Exec of $(basename "$entry"): $(grep ^Exec= "$entry")"
+    # A type claimed here would rank the tool above the file managers.
+    ! grep -q '^MimeType' "$entry" || fail "$(basename "$entry") claims $(grep ^MimeType "$entry")"
 done
 appstreamcli validate --no-net "$tmp"/unpacked/usr/share/metainfo/*.metainfo.xml \
     && pass "appstreamcli validate" || fail "appstreamcli validate"
