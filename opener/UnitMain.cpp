@@ -88,7 +88,6 @@ void TFormMain::CreateMenu()
     ActionMainMenuBar1 = new QMenuBar(this);
     ActionMainMenuBar1->setNativeMenuBar(false);
     ActionMainMenuBar1->setFont(WindowsFont(QStringLiteral("MS UI Gothic"), 12));
-    Anchors()->Align(ActionMainMenuBar1, TAnchorLayout::TAlign::Top, 22);
 
     QMenu* file = ActionMainMenuBar1->addMenu(QStringLiteral("ファイル(&F)"));
     file->addAction(ActionFolderRefer);
@@ -101,6 +100,11 @@ void TFormMain::CreateMenu()
     QMenu* help = ActionMainMenuBar1->addMenu(QStringLiteral("ヘルプ(&H)"));
     AddMenuItem(help, QStringLiteral("ヘルプ(&Z)"), ActionHelpHelp);
     AddMenuItem(help, QStringLiteral("バージョン情報(&Y)"), ActionHelpVersion);
+
+    // 22 pixels, or as much as the font's line needs: a bar lower than its
+    // items shows none of them, only the overflow arrow (Noto Sans CJK).
+    Anchors()->Align(
+        ActionMainMenuBar1, TAnchorLayout::TAlign::Top, std::max(22, ActionMainMenuBar1->sizeHint().height()));
 }
 
 bool TFormMain::FolderExists(const std::u16string& path) const
