@@ -21,6 +21,9 @@ namespace {
 constexpr std::chrono::milliseconds CloseGrace { 1000 };
 
 struct THelpState {
+    // Whatever way the program ends, the viewer goes with it.
+    ~THelpState() { ChmViewer.End(CloseGrace); }
+
     // The one CHM viewer of this run; ended again with the program.
     posix::TChildProcess ChmViewer;
     // The pages went to the desktop's browser, which keeps them in a window
