@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 deb=$(bash scripts/build-package.sh | tail -n 1)
-bash scripts/install-packages.sh lintian desktop-file-utils appstream xvfb xauth xdotool
+# gio and xdg-utils judge the folder handler and start the entries.
+bash scripts/install-packages.sh lintian desktop-file-utils appstream xvfb xauth xdotool libglib2.0-bin xdg-utils
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -61,15 +62,13 @@ folder_handler() {
     env -u DBUS_SESSION_BUS_ADDRESS HOME="$tmp/nobody" XDG_CONFIG_HOME="$tmp/nobody" XDG_DATA_HOME="$tmp/nobody" \
         gio mime inode/directory 2>&1 || true
 }
-command -v gio >/dev/null && folder_handler >"$tmp/handler-before"
+folder_handler >"$tmp/handler-before"
 apt-get -s install "$deb" | awk '/^Inst / { print $2 }' >"$tmp/pulled"
 echo "installs: $(tr '\n' ' ' <"$tmp/pulled")"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -qq install -y "$deb"
-if [ -f "$tmp/handler-before" ]; then
-    folder_handler >"$tmp/handler-after"
-    cmp -s "$tmp/handler-before" "$tmp/handler-after" && pass "the folder handler is unchanged" \
-        || fail "installing changed the folder handler: $(diff "$tmp/handler-before" "$tmp/handler-after")"
-fi
+folder_handler >"$tmp/handler-after"
+cmp -s "$tmp/handler-before" "$tmp/handler-after" && pass "the folder handler is unchanged" \
+    || fail "installing changed the folder handler: $(diff "$tmp/handler-before" "$tmp/handler-after")"
 
 # The programs' world: private home, no session bus, a fake xdg-open.
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
@@ -118,20 +117,18 @@ done
 
 # Each entry starts through xdg-open's generic path (a user who picked the
 # tool for folders; no desktop named), which splits Exec at blanks.
-if [ -x /usr/bin/xdg-open ] && [ -x /usr/bin/xdg-mime ]; then
-    mkdir -p "$tmp/work/generic"
-    for program in tervano quistel; do
-        /usr/bin/xdg-mime default org.foldertools.$program.desktop inode/directory
-        xvfb-run -a -s "-screen 0 800x600x24" bash -c '
-            QT_QPA_PLATFORM=xcb env -u XDG_CURRENT_DESKTOP /usr/bin/xdg-open "$1" >/dev/null 2>&1 &
-            win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$2\$" | head -n 1)
-            [ -n "$win" ] && kill "$(xdotool getwindowpid "$win")"
-            [ -n "$win" ]
-        ' _ "$tmp/work/generic" "${program^}" && pass "xdg-open's generic path starts $program" \
-            || fail "xdg-open's generic path did not start $program"
-    done
-    rm -f "$XDG_CONFIG_HOME/mimeapps.list"
-fi
+mkdir -p "$tmp/work/generic"
+for program in tervano quistel; do
+    /usr/bin/xdg-mime default org.foldertools.$program.desktop inode/directory
+    xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+        QT_QPA_PLATFORM=xcb env -u XDG_CURRENT_DESKTOP /usr/bin/xdg-open "$1" >/dev/null 2>&1 &
+        win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$2\$" | head -n 1)
+        [ -n "$win" ] && kill "$(xdotool getwindowpid "$win")"
+        [ -n "$win" ]
+    ' _ "$tmp/work/generic" "${program^}" && pass "xdg-open's generic path starts $program" \
+        || fail "xdg-open's generic path did not start $program"
+done
+rm -f "$XDG_CONFIG_HOME/mimeapps.list"
 
 # Runs a command that must end by itself within 15 s with code 0.
 ends() {
