@@ -13,8 +13,6 @@
 # written at install time.
 
 set(FT_HOMEPAGE "https://foldertools.org" CACHE STRING "Home page named by the metadata")
-set(FT_APP_ID_PREFIX "org.foldertools" CACHE STRING
-    "Reverse-DNS prefix of the desktop entry and AppStream ids")
 set(FT_PACKAGE_NAME folder-tools)
 set(FT_DOC_DIR share/doc/${FT_PACKAGE_NAME})
 
@@ -48,6 +46,7 @@ foreach(program tervano quistel)
         set(FT_DESKTOP_SOURCE \"${PROJECT_SOURCE_DIR}/resources/${program}.desktop.in\")
         set(FT_DESKTOP_STAGE \"${ft_staged}/${id}.desktop\")
         set(FT_DESKTOP_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/bin/${program}\")
+        set(FT_DESKTOP_ID \"${id}\")
         include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")")
 
     configure_file(${ft_packaging}/${program}.metainfo.xml.in

@@ -13,8 +13,12 @@ public:
 
     QAction* Action() const { return FAction; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Sync();
+    void FitCaption();
 
     QAction* FAction;
 };

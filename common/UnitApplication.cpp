@@ -29,7 +29,8 @@ namespace {
 constexpr int SessionBusGreetingMs = 1000;
 
 // Qt ends a run it cannot start (no display, no platform plugin) with
-// abort(); say why in one line and leave without a core dump instead.
+// abort(); say why in one line and leave without a core dump instead, with
+// the exit code of every other run.
 void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -38,7 +39,7 @@ void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
                              "WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen.\n",
             QCoreApplication::applicationName().toLocal8Bit().constData());
         std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
+        std::_Exit(EXIT_SUCCESS);
     }
 }
 
@@ -223,7 +224,11 @@ int RunProgram(int& argc, char** argv, const QString& title,
     int qtArgc = 1;
     char* qtArgv[] = { programName.data(), nullptr };
     TApplication application(qtArgc, qtArgv);
-    application.setApplicationName(title.toLower());
+    // Named after the desktop entry, so the menu, the dock and a Wayland
+    // compositor see one application (X11 class, Wayland app id).
+    const QString entryId = QStringLiteral(FT_APP_ID_PREFIX ".") + title.toLower();
+    application.setApplicationName(entryId);
+    QGuiApplication::setDesktopFileName(entryId);
     application.HandleExceptions([&] {
         application.SetTitle(title);
         application.SetMainForm(makeForm());

@@ -90,7 +90,6 @@ void TFormMain::CreateMenu()
     menuBar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     menuBar->setNativeMenuBar(false);
     menuBar->setFont(WindowsFont(QStringLiteral("MS UI Gothic"), 12));
-    Anchors()->Align(menuBar, TAnchorLayout::TAlign::Top, 22);
     BuildMenus(menuBar,
         {
             { QString(), QStringLiteral("ファイル(&F)"),
@@ -108,6 +107,9 @@ void TFormMain::CreateMenu()
                     TMenuEntry::Captioned(ActionHelpVersion, QStringLiteral("バージョン情報(&Y)")),
                 } },
         });
+    // 22 pixels, or as much as the font's line needs: a bar lower than its
+    // items shows none of them, only the overflow arrow (Noto Sans CJK).
+    Anchors()->Align(menuBar, TAnchorLayout::TAlign::Top, std::max(22, menuBar->sizeHint().height()));
 }
 
 bool TFormMain::FolderExists(const std::u16string& path) const

@@ -1,24 +1,50 @@
 #include "platform/HelpViewer.h"
 
-#include <memory>
+#include <chrono>
+#include <string>
+#include <vector>
 
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
+
+#include "platform/ChildProcess_posix.h"
+
+extern char** environ;
 
 namespace platform {
 
 namespace {
 
-constexpr int CloseGraceMs = 1000;
+constexpr std::chrono::milliseconds CloseGrace { 1000 };
 
-// The one CHM viewer of this run; closed again at exit.
-std::unique_ptr<QProcess>& ChmViewer()
+struct THelpState {
+    // Whatever way the program ends, the viewer goes with it.
+    ~THelpState() { ChmViewer.End(CloseGrace); }
+
+    // The one CHM viewer of this run; ended again with the program.
+    posix::TChildProcess ChmViewer;
+    // The pages went to the desktop's browser, which keeps them in a window
+    // or tab of its own, often beside the user's other pages: that is not
+    // ours to close, so the pages are asked for once per run.
+    bool PagesShown = false;
+};
+
+THelpState& HelpState()
 {
-    static std::unique_ptr<QProcess> viewer;
-    return viewer;
+    static THelpState state;
+    return state;
+}
+
+std::vector<std::string> OwnEnvironment()
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    return environment;
 }
 
 QString FindChmViewer()
@@ -46,39 +72,33 @@ QString HtmlIndexFor(const QString& chm)
 
 void HelpDisplayContents(const std::u16string& helpFile)
 {
+    THelpState& state = HelpState();
     const QString chm = QString::fromStdU16String(helpFile);
-    // The HTML pages read better than any CHM viewer shows them: they go to
-    // the desktop's browser, which keeps one window of its own.
+    // The HTML pages read better than any CHM viewer shows them.
     const QString index = HtmlIndexFor(chm);
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (QFileInfo::exists(index) && !opener.isEmpty()) {
-        QProcess::startDetached(opener, { QUrl::fromLocalFile(index).toString(QUrl::FullyEncoded) });
+        if (!state.PagesShown) {
+            // xdg-open may run the browser in its foreground: let it go on.
+            posix::TChildProcess xdgOpen;
+            state.PagesShown = xdgOpen.Start(opener.toStdString(),
+                                   { QUrl::fromLocalFile(index).toString(QUrl::FullyEncoded).toStdString() },
+                                   OwnEnvironment())
+                == 0;
+        }
         return;
     }
-    std::unique_ptr<QProcess>& viewer = ChmViewer();
-    if (viewer && viewer->state() != QProcess::NotRunning) {
+    if (state.ChmViewer.Running()) {
         return;
     }
     if (const QString program = FindChmViewer(); !program.isEmpty()) {
-        auto process = std::make_unique<QProcess>();
-        process->start(program, { chm });
-        if (process->waitForStarted()) {
-            viewer = std::move(process);
-        }
+        state.ChmViewer.Start(program.toStdString(), { QFile::encodeName(chm).toStdString() }, OwnEnvironment());
     }
 }
 
 void HelpCloseAll()
 {
-    std::unique_ptr<QProcess>& viewer = ChmViewer();
-    if (viewer && viewer->state() != QProcess::NotRunning) {
-        viewer->terminate();
-        if (!viewer->waitForFinished(CloseGraceMs)) {
-            viewer->kill();
-            viewer->waitForFinished(CloseGraceMs);
-        }
-    }
-    viewer.reset();
+    HelpState().ChmViewer.End(CloseGrace);
 }
 
 } // namespace platform

@@ -1,17 +1,14 @@
 #include "platform/ShellOpen.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <functional>
 #include <optional>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,6 +19,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -29,7 +27,9 @@
 
 #include "core/TrashInfo.h"
 #include "core/Utf.h"
+#include "platform/ChildProcess_posix.h"
 #include "platform/SessionBus.h"
+#include "platform/SystemError.h"
 
 extern char** environ;
 
@@ -38,9 +38,13 @@ namespace platform {
 namespace {
 
 const QString FileManagerService = QStringLiteral("org.freedesktop.FileManager1");
-// How long the window waits for the file manager's answer. A later answer is
-// slow, not a refusal: the request stands and is never made twice.
-constexpr int FileManagerAnswerMs = 1500;
+// A file manager started by the bus for this call may take seconds to
+// answer; a slow answer is not a refusal and the request is never made
+// twice. Only an error, or no answer at all by then, leads to xdg-open.
+constexpr int FileManagerAnswerMs = 10000;
+// xdg-open that fails does so at once; one still running by then waits for
+// a file manager it started in its foreground, which counts as opened.
+constexpr std::chrono::milliseconds XdgOpenAnswer { 1500 };
 
 struct TActivationToken {
     std::string Wayland; // XDG_ACTIVATION_TOKEN
@@ -53,84 +57,41 @@ TActivationToken& SessionToken()
     return token;
 }
 
-enum class TAnswer { Accepted, Refused, Slow };
+// Waits in an event loop until quit or timeoutMs. The window keeps painting
+// meanwhile; input waits in the queue, so nothing can start a second request.
+void WaitWithEvents(const std::function<void(QEventLoop&)>& connectQuit, int timeoutMs)
+{
+    QEventLoop loop;
+    connectQuit(loop);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
-TAnswer AskFileManager(const QString& uri, const QString& token)
+bool FileManagerShows(const QString& uri, const QString& token)
 {
     if (!SessionBusFindable()) {
-        return TAnswer::Refused;
+        return false;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        return TAnswer::Refused;
+        return false;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(FileManagerService,
         QStringLiteral("/org/freedesktop/FileManager1"), FileManagerService, QStringLiteral("ShowFolders"));
     call << QStringList { uri } << token;
-    // No provider at all is answered at once by the bus itself.
-    QDBusPendingCall pending = bus.asyncCall(call);
+    // No provider at all is answered at once by the bus itself; one that
+    // never answers ends as an error after the timeout.
+    QDBusPendingCall pending = bus.asyncCall(call, FileManagerAnswerMs);
     if (!pending.isFinished() && QCoreApplication::instance()) {
-        // The window keeps painting while it waits, but takes no input that
-        // could start a second request.
         QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(FileManagerAnswerMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitWithEvents(
+            [&watcher](QEventLoop& loop) {
+                QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+            },
+            FileManagerAnswerMs + 1000);
     }
-    if (!pending.isFinished()) {
-        return TAnswer::Slow;
-    }
-    return pending.isError() ? TAnswer::Refused : TAnswer::Accepted;
-}
-
-// Starts program in a session of its own. posix_spawn does not copy this
-// process the way fork does (for a whole Qt program that copy and its
-// teardown take longer than the rest of an unattended open); it returns once
-// the program runs or with the errno of its start. A thread of its own reaps
-// the child whenever it ends, since xdg-open may wait for the file manager.
-int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
-    const std::vector<std::string>& environment)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) {
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    }
-    envp.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    if (const int error = ::posix_spawnattr_init(&attributes); error != 0) {
-        return error;
-    }
-    const std::unique_ptr<posix_spawnattr_t, int (*)(posix_spawnattr_t*)> attributesOwner(
-        &attributes, ::posix_spawnattr_destroy);
-    sigset_t noSignals;
-    ::sigemptyset(&noSignals);
-    ::posix_spawnattr_setsigmask(&attributes, &noSignals);
-    if (const int error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-        error != 0) {
-        return error;
-    }
-    pid_t child = 0;
-    if (const int error = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
-        error != 0) {
-        return error;
-    }
-    try {
-        std::thread([child] {
-            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the child stays a zombie until this process ends.
-    }
-    return 0;
+    pending.waitForFinished();
+    return !pending.isError();
 }
 
 // The environment of xdg-open: ours, with the activation token in place.
@@ -152,14 +113,36 @@ std::vector<std::string> OpenerEnvironment(const TActivationToken& token)
     return environment;
 }
 
-// 0 when xdg-open was started, else an errno value.
-int StartXdgOpen(const QString& uri, const TActivationToken& token)
+// 0 when xdg-open took the request, else an errno value or an own code.
+std::uint32_t XdgOpen(const QString& uri, const TActivationToken& token)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty()) {
-        return ENOENT;
+        return OpenerMissingError;
     }
-    return SpawnDetached(program.toStdString(), { uri.toStdString() }, OpenerEnvironment(token));
+    posix::TChildProcess xdgOpen;
+    if (const int error = xdgOpen.Start(program.toStdString(), { uri.toStdString() }, OpenerEnvironment(token));
+        error != 0) {
+        return static_cast<std::uint32_t>(error);
+    }
+    bool waited = false;
+    if (xdgOpen.EndDescriptor() >= 0 && QCoreApplication::instance()) {
+        QSocketNotifier ended(xdgOpen.EndDescriptor(), QSocketNotifier::Read);
+        WaitWithEvents(
+            [&ended](
+                QEventLoop& loop) { QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit); },
+            static_cast<int>(XdgOpenAnswer.count()));
+        waited = true;
+    }
+    // Still running: the file manager is on its way; it is reaped later.
+    const std::optional<int> status = xdgOpen.WaitFor(waited ? std::chrono::milliseconds(0) : XdgOpenAnswer);
+    if (!status) {
+        return 0;
+    }
+    if (WIFSIGNALED(*status)) {
+        return OpenerSignalError(WTERMSIG(*status));
+    }
+    return WEXITSTATUS(*status) == 0 ? 0 : OpenerExitError(WEXITSTATUS(*status));
 }
 
 // The file URI of the path's exact bytes; a relative path is taken from the
@@ -193,10 +176,10 @@ bool OpenUri(const std::u16string& path, std::uint32_t& lastError)
     // A token lets one window come forward once; it is not handed out twice.
     const TActivationToken token = std::exchange(SessionToken(), {});
     const QString startupId = QString::fromStdString(token.Wayland.empty() ? token.X11 : token.Wayland);
-    if (AskFileManager(uri, startupId) != TAnswer::Refused) {
+    if (FileManagerShows(uri, startupId)) {
         return true;
     }
-    lastError = static_cast<std::uint32_t>(StartXdgOpen(uri, token));
+    lastError = XdgOpen(uri, token);
     return lastError == 0;
 }
 

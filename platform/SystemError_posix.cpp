@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstring>
 #include <locale.h>
+#include <string>
 
 #include "core/Utf.h"
 
@@ -13,6 +14,16 @@ std::uint32_t LastSystemError() noexcept { return static_cast<std::uint32_t>(err
 
 std::u16string SystemErrorText(std::uint32_t code)
 {
+    if (code & OwnErrorBit) {
+        const std::u16string number = Utf8ToUtf16(std::to_string(code & 0xffu));
+        if (code == OpenerMissingError) {
+            return u"ファイルマネージャーを呼び出せません（xdg-open が見つかりません）";
+        }
+        if (code & 0x100u) {
+            return u"ファイルマネージャーでフォルダーを開けませんでした（xdg-open がシグナル " + number + u" で終了）";
+        }
+        return u"ファイルマネージャーでフォルダーを開けませんでした（xdg-open の終了コード " + number + u"）";
+    }
     // The user's locale, not whatever the process happens to have set.
     locale_t user = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
     if (user == static_cast<locale_t>(0)) {

@@ -9,7 +9,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libboost-dev libgtest-dev
-    xvfb xauth x11-utils imagemagick fonts-ipafont-gothic fonts-noto-cjk
+    xvfb xauth x11-utils imagemagick fonts-ipafont-gothic fonts-noto-cjk fonts-vlgothic
     trash-cli libglib2.0-bin gvfs gvfs-daemons dbus fp-utils time
     binutils-mingw-w64-x86-64
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it (lintian without errors, desktop
-# entries, AppStream metadata), installs it with apt-get and runs the
-# installed programs from PATH: the opener and the remover unattended, the
+# entries, AppStream metadata), installs it with apt-get (the desktop's
+# handler of folders stays as it was) and runs the installed programs from
+# PATH: each entry through xdg-open, the opener and the remover unattended, the
 # help beside each executable, and the launcher scripts written by the
 # installed programs. Meant for a pristine machine; elsewhere the package is
 # purged again at the end unless it was installed before (KEEP_PACKAGE=1
@@ -10,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 deb=$(bash scripts/build-package.sh | tail -n 1)
-bash scripts/install-packages.sh lintian desktop-file-utils appstream xvfb xauth xdotool
+# gio and xdg-utils judge the folder handler and start the entries.
+bash scripts/install-packages.sh lintian desktop-file-utils appstream xvfb xauth xdotool libglib2.0-bin xdg-utils
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -47,15 +49,26 @@ dpkg-deb -x "$deb" "$tmp/unpacked"
 for entry in "$tmp"/unpacked/usr/share/applications/*.desktop; do
     desktop-file-validate "$entry" && pass "desktop-file-validate $(basename "$entry")" \
         || fail "desktop-file-validate $(basename "$entry")"
-    grep -q '^Exec="/usr/bin/[a-z]*" %f$' "$entry" || fail "Exec of $(basename "$entry"): $(grep ^Exec= "$entry")"
+    grep -q '^Exec=/usr/bin/[a-z]* %f$' "$entry" || fail "Exec of $(basename "$entry"): $(grep ^Exec= "$entry")"
+    # A type claimed here would rank the tool above the file managers.
+    ! grep -q '^MimeType' "$entry" || fail "$(basename "$entry") claims $(grep ^MimeType "$entry")"
 done
 appstreamcli validate --no-net "$tmp"/unpacked/usr/share/metainfo/*.metainfo.xml \
     && pass "appstreamcli validate" || fail "appstreamcli validate"
 
 echo "== install"
+# The desktop's handler of folders, as the system (no user choice) ranks it.
+folder_handler() {
+    env -u DBUS_SESSION_BUS_ADDRESS HOME="$tmp/nobody" XDG_CONFIG_HOME="$tmp/nobody" XDG_DATA_HOME="$tmp/nobody" \
+        gio mime inode/directory 2>&1 || true
+}
+folder_handler >"$tmp/handler-before"
 apt-get -s install "$deb" | awk '/^Inst / { print $2 }' >"$tmp/pulled"
 echo "installs: $(tr '\n' ' ' <"$tmp/pulled")"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -qq install -y "$deb"
+folder_handler >"$tmp/handler-after"
+cmp -s "$tmp/handler-before" "$tmp/handler-after" && pass "the folder handler is unchanged" \
+    || fail "installing changed the folder handler: $(diff "$tmp/handler-before" "$tmp/handler-after")"
 
 # The programs' world: private home, no session bus, a fake xdg-open.
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
@@ -101,6 +114,21 @@ for program in tervano quistel; do
         && pass "$program shows the help beside its executable" \
         || fail "help of $program: $(cat "$FT_OPEN_LOG")"
 done
+
+# Each entry starts through xdg-open's generic path (a user who picked the
+# tool for folders; no desktop named), which splits Exec at blanks.
+mkdir -p "$tmp/work/generic"
+for program in tervano quistel; do
+    /usr/bin/xdg-mime default org.foldertools.$program.desktop inode/directory
+    xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+        QT_QPA_PLATFORM=xcb env -u XDG_CURRENT_DESKTOP /usr/bin/xdg-open "$1" >/dev/null 2>&1 &
+        win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$2\$" | head -n 1)
+        [ -n "$win" ] && kill "$(xdotool getwindowpid "$win")"
+        [ -n "$win" ]
+    ' _ "$tmp/work/generic" "${program^}" && pass "xdg-open's generic path starts $program" \
+        || fail "xdg-open's generic path did not start $program"
+done
+rm -f "$XDG_CONFIG_HOME/mimeapps.list"
 
 # Runs a command that must end by itself within 15 s with code 0.
 ends() {

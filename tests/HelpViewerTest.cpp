@@ -1,5 +1,6 @@
 // Which help viewer the POSIX help request starts: the HTML pages in the
-// desktop's browser first, else one CHM viewer per run, closed at exit.
+// desktop's browser first, asked for once per run, else one CHM viewer per
+// run, closed at exit with what its start script started.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,16 @@
 #include <QUrl>
 
 #include "platform/HelpViewer.h"
+
+namespace {
+
+bool Gone(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+} // namespace
 
 class HelpViewerTest : public QObject {
     Q_OBJECT
@@ -72,7 +83,7 @@ void HelpViewerTest::ViewerChoice_data()
     QTest::addColumn<bool>("chmViewer");
     QTest::addColumn<int>("browserRuns");
     QTest::addColumn<int>("viewerRuns");
-    QTest::newRow("pages first, even with a CHM viewer") << true << true << 2 << 0;
+    QTest::newRow("pages first and once, even with a CHM viewer") << true << true << 1 << 0;
     QTest::newRow("one CHM viewer without pages") << false << true << 0 << 1;
     QTest::newRow("nothing without either") << false << false << 0 << 0;
 }
@@ -86,8 +97,8 @@ void HelpViewerTest::ViewerChoice()
     const QString bin = FTemp.filePath(QStringLiteral("bin"));
     Write(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\necho \"$1\" >> \"$FT_LOG_DIR/browser.log\"\n", true);
     if (chmViewer) {
-        Write(bin + QStringLiteral("/xchm"), "#!/bin/sh\necho \"$$\" >> \"$FT_LOG_DIR/viewer.log\"\nexec /bin/sleep 60\n",
-            true);
+        Write(bin + QStringLiteral("/xchm"),
+            "#!/bin/sh\n/bin/sleep 60 & echo \"$$ $!\" >> \"$FT_LOG_DIR/viewer.log\"\nwait\n", true);
     }
     const QString chm = FTemp.filePath(QStringLiteral("help/tervano.chm"));
     Write(chm, "ITSF", false);
@@ -108,10 +119,15 @@ void HelpViewerTest::ViewerChoice()
             QUrl::fromLocalFile(FTemp.filePath(QStringLiteral("help/tervano-html/index.html"))).toString());
     }
     if (viewerRuns) {
-        const QString proc = QStringLiteral("/proc/") + Lines(QStringLiteral("viewer.log")).value(0);
-        QVERIFY(QFileInfo::exists(proc));
+        const QStringList pids = Lines(QStringLiteral("viewer.log")).value(0).split(u' ');
+        QCOMPARE(pids.size(), 2);
+        for (const QString& pid : pids) {
+            QVERIFY(QFileInfo::exists(QStringLiteral("/proc/") + pid));
+        }
         platform::HelpCloseAll();
-        QVERIFY(!QFileInfo::exists(proc));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + pids.value(0)));
+        // The viewer's own child went too; init reaps it.
+        QTRY_VERIFY(Gone(pids.value(1)));
     }
 }
 

@@ -1,14 +1,18 @@
 #!/bin/sh
 # `cmake --install` into a prefix with awkward characters: the programs with
 # their help under lib/, relative links in bin/, desktop entries whose Exec
-# names this prefix (quoted as the desktop entry format wants), icons, man
+# names this prefix (quoted as the desktop entry format wants; a plain prefix
+# stays unquoted, which is all Debian 12's xdg-open can start), icons, man
 # pages, metadata; the validators, where installed, accept what was written.
+# No entry claims a type: the tools must never become a folder handler.
 set -u
 build=$1
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/my \$prefix \"x\" 100%"
 cmake --install "$build" --prefix "$prefix" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
+plain="$tmp/plain"
+cmake --install "$build" --prefix "$plain" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -31,7 +35,13 @@ for program in tervano quistel; do
     # " \ $ ` escaped, the backslashes doubled again, % doubled.
     expected="Exec=\"$tmp/my \\\\\$prefix \\\\\"x\\\\\" 100%%/bin/$program\" %f"
     [ "$(grep '^Exec=' "$entry")" = "$expected" ] || fail "$(grep '^Exec=' "$entry"), expected $expected"
-    grep -q '^MimeType=inode/directory;$' "$entry" || fail "MimeType of $program"
+    plainEntry="$plain/share/applications/org.foldertools.$program.desktop"
+    [ "$(grep '^Exec=' "$plainEntry")" = "Exec=$plain/bin/$program %f" ] || fail "$(grep '^Exec=' "$plainEntry") in a plain prefix"
+    for file in "$entry" "$plainEntry"; do
+        ! grep -q '^MimeType' "$file" || fail "$program claims $(grep '^MimeType' "$file")"
+        grep -qx 'StartupNotify=true' "$file" || fail "StartupNotify of $program"
+        grep -qx "StartupWMClass=org.foldertools.$program" "$file" || fail "StartupWMClass of $program"
+    done
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$entry" || fail "desktop-file-validate $program"
     fi

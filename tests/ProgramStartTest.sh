@@ -1,6 +1,7 @@
 #!/bin/sh
 # The built program starts offscreen and stays up; without any display it
-# says so on standard error and ends without a core dump.
+# says so on standard error and ends without a core dump, with exit code 0
+# like every run.
 set -u
 exe=$1
 tmp=$(mktemp -d) || exit 1
@@ -20,7 +21,7 @@ kill "$pid"; wait "$pid" 2>/dev/null; pid=
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" >/dev/null 2>"$tmp/err"
 rc=$?
-if [ "$rc" -ne 1 ] || ! grep -q "no usable display" "$tmp/err"; then
+if [ "$rc" -ne 0 ] || ! grep -q "no usable display" "$tmp/err"; then
     echo "FAIL: without a display: exit $rc"; cat "$tmp/err"; exit 1
 fi
 echo "PASS: $exe starts offscreen and refuses cleanly without a display"

@@ -346,7 +346,8 @@ void TervanoFormTest::RefusedRequestShowsSystemText()
     form.EditFolder->setText(FTemp.filePath(QStringLiteral("tree")));
     TModalCatcher catcher;
     QVERIFY(!form.FolderOpen());
-    const QString expected = QString::fromLocal8Bit(strerror(ENOENT));
+    // No file manager on the bus and no xdg-open: the reason in Japanese.
+    const QString expected = QStringLiteral("ファイルマネージャーを呼び出せません（xdg-open が見つかりません）");
     QCOMPARE(catcher.Seen().Text, expected);
     QCOMPARE(form.StatusBar1->currentMessage(), expected);
 }

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Launcher scripts written by the programs' own writer (ft_write_launcher),
 # run by /bin/sh, start the real programs offscreen: the opener opens and
-# quits, the remover removes and closes; a failure keeps the window up.
-# Command lines no launcher holds (other orders, look-alike switches, Qt's
-# options) start the programs directly. Everything happens in a folder made
-# here.
+# quits, the remover removes and closes; a failure (also of xdg-open) keeps
+# the window up. Command lines no launcher holds (other orders, look-alike
+# switches, Qt's options) start the programs directly. Everything happens in
+# a folder made here.
 set -u
 tervano=$1
 quistel=$2
@@ -24,9 +24,15 @@ export QT_QPA_PLATFORM=offscreen FT_OPEN_LOG="$tmp/opened.log"
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$tmp/bin"
 chmod 700 "$XDG_RUNTIME_DIR"
+# FT_OPEN_MODE: fail as xdg-open does without a handler, or keep running as
+# one whose file manager stays in its foreground.
 cat >"$tmp/bin/xdg-open" <<'SH'
 #!/bin/sh
 printf '%s\n' "$1" >>"$FT_OPEN_LOG"
+case ${FT_OPEN_MODE:-} in
+fail) exit 4 ;;
+foreground) exec sleep 5 ;;
+esac
 SH
 chmod +x "$tmp/bin/xdg-open"
 export PATH="$tmp/bin:/usr/bin:/bin"
@@ -90,6 +96,14 @@ grep -q -- "-reverse/\$" "$FT_OPEN_LOG" 2>/dev/null || fail "-reverse was not th
 # Opener: a missing folder keeps the warning on screen.
 launcher "$tmp/open-missing.sh" "$tervano" "$tmp/tree/gone"
 run stays /bin/sh "$tmp/open-missing.sh" || fail "opener ended although the folder is missing"
+
+# Opener: xdg-open that fails keeps the warning on screen; one that keeps
+# running has done its work and the opener ends.
+dir=$(victim)
+launcher "$tmp/open-unreached.sh" "$tervano" "$dir"
+(export FT_OPEN_MODE=fail && run stays /bin/sh "$tmp/open-unreached.sh") || fail "opener ended although xdg-open failed"
+(export FT_OPEN_MODE=foreground && run exits /bin/sh "$tmp/open-unreached.sh") \
+    || fail "opener did not end while xdg-open kept running"
 
 # Remover, permanently.
 dir=$(victim)
