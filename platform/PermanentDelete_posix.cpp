@@ -31,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/DirIdentity_posix.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/ShellFileOperation_posix.h"
 
@@ -40,12 +41,15 @@ namespace {
 
 // Directories one walker holds open at the deep end of its walk; the others
 // are re-opened through ".." (or by name from the nearest open one) when the
-// walk climbs, and checked by device, inode and mount.
+// walk climbs, and checked by device, inode and mount. Fewer when
+// descriptors are scarce, down to what one chain needs.
 constexpr std::size_t MaxOpenDirectories = 16;
-// What one worker may hold at most: its open directories, one passing
-// through, a handed-over folder with its holder, and one being handed over
-// with its holder.
-constexpr std::size_t WorkerDescriptors = MaxOpenDirectories + 5;
+constexpr std::size_t MinOpenDirectories = 2;
+// What one walker holds besides its open directories: one passing through,
+// one being opened, a handed-over folder with its holder, and one being
+// handed over with its holder.
+constexpr std::size_t WalkerExtraDescriptors = 5;
+constexpr std::size_t WorkerDescriptors = MaxOpenDirectories + WalkerExtraDescriptors;
 // Folders left to whoever finishes last, each holding its parent open.
 constexpr std::size_t MaxWaiting = 8;
 constexpr unsigned MaxWorkers = 8;
@@ -54,100 +58,10 @@ constexpr std::uint64_t ProgressBatch = 256;
 
 constexpr int DirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// What names one directory: a bind mount shows the same device and inode
-// as its source, so the mount id is part of it.
-struct TIdentity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    std::uint64_t Mount = 0;
-    bool MountRoot = false;
-
-    bool operator==(const TIdentity& other) const
-    {
-        return Device == other.Device && Inode == other.Inode && Mount == other.Mount;
-    }
-};
-
-bool ReadIdentity(int dirFd, const char* name, int flags, TIdentity& identity, mode_t* mode = nullptr)
+int ErrnoOr(int fallback = EIO)
 {
-    struct statx sx {};
-    if (::statx(dirFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-            STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0) {
-        return false;
-    }
-    if ((sx.stx_mask & STATX_MNT_ID) == 0) {
-        errno = ENOTSUP; // without mount ids a bind mount cannot be told apart
-        return false;
-    }
-    identity.Device = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    identity.Inode = sx.stx_ino;
-    identity.Mount = sx.stx_mnt_id;
-    identity.MountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
-        && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    if (mode) {
-        *mode = sx.stx_mode;
-    }
-    return true;
+    return errno != 0 ? errno : fallback;
 }
-
-bool IdentityOfFd(int fd, TIdentity& identity) { return ReadIdentity(fd, "", AT_EMPTY_PATH, identity); }
-
-// Opens a folder below holder without crossing into a mount or through a
-// link, and proves it is the one expected.
-int OpenBelow(int holder, const char* name, const TIdentity& expected)
-{
-    open_how how {};
-    how.flags = DirectoryOpenFlags;
-    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
-    TFd fd(static_cast<int>(::syscall(SYS_openat2, holder, name, &how, sizeof how)));
-    if (!fd && (errno == ENOSYS || errno == E2BIG)) {
-        fd.Reset(::openat(holder, name, DirectoryOpenFlags));
-    }
-    if (!fd) {
-        return -1;
-    }
-    TIdentity opened;
-    if (!IdentityOfFd(fd.Get(), opened)) {
-        return -1;
-    }
-    if (!(opened == expected)) {
-        errno = opened.Mount != expected.Mount ? EXDEV : ESTALE;
-        return -1;
-    }
-    return fd.Release();
-}
-
-TWalkHook& Hook()
-{
-    static TWalkHook hook;
-    return hook;
-}
-
-// path is made only when a hook listens.
-template <class TPath>
-void Pause(TWalkPoint point, const TPath& path)
-{
-    if (Hook()) {
-        Hook()(point, path());
-    }
-}
-
-// Removes the emptied folder only while the name still holds it: one renamed
-// away stays where it went, and a new one made at the old name is not
-// touched. 0 or an errno value.
-int RemoveEmptied(int holder, const std::string& name, const TIdentity& identity)
-{
-    TIdentity now;
-    if (!ReadIdentity(holder, name.c_str(), 0, now)) {
-        return errno;
-    }
-    if (!(now == identity)) {
-        return ESTALE;
-    }
-    return ::unlinkat(holder, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
-}
-
-int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 struct TWaiting;
 using TWaitingPtr = std::shared_ptr<TWaiting>;
@@ -176,13 +90,25 @@ struct TTask {
 // What the workers of one request share.
 class TWalk {
 public:
-    TWalk(const TCancelToken& cancel, TProgressCount& progress, TItemFailure& failure, std::uint64_t mount)
-        : FCancel(cancel), FProgress(progress), FFailure(failure), FMount(mount)
+    TWalk(const TCancelToken& cancel, TProgressCount& progress, TItemFailure& failure, const TIdentity& top,
+        const TWalkHook& hook, std::size_t openDirectories)
+        : FCancel(cancel), FProgress(progress), FFailure(failure), FTop(top), FHook(hook),
+          FOpenDirectories(openDirectories)
     {
     }
 
-    std::uint64_t Mount() const noexcept { return FMount; }
+    // The named folder: the walk never leaves its file system.
+    const TIdentity& Top() const noexcept { return FTop; }
     TProgressCount& Progress() noexcept { return FProgress; }
+    std::size_t OpenDirectories() const noexcept { return FOpenDirectories; }
+
+    // Lets a test change the tree here; path is made only when one listens.
+    template <class TPath> void Pause(TWalkPoint point, const TPath& path) const
+    {
+        if (FHook) {
+            FHook(point, path());
+        }
+    }
 
     // Cancel, a changed tree or an exception: every worker stops soon.
     bool Stopped() noexcept
@@ -211,8 +137,7 @@ public:
     {
         std::lock_guard lock(FMutex);
         if (FResult == 0) {
-            FResult = error != 0 ? error : EIO;
-            FFailure = { path, FResult, refusal };
+            FResult = posix::Fail(FFailure, path, error, refusal);
         }
     }
 
@@ -287,7 +212,7 @@ public:
                 --FWaitingCount;
             }
             if (!Stopped()) {
-                Pause(TWalkPoint::BeforeRemove, [&] { return waiting->Path; });
+                this->Pause(TWalkPoint::BeforeRemove, [&] { return waiting->Path; });
                 if (const int error = RemoveEmptied(waiting->Holder.Get(), waiting->Name, waiting->Identity)) {
                     Fail(error, waiting->Path);
                 } else {
@@ -351,7 +276,9 @@ private:
     const TCancelToken& FCancel;
     TProgressCount& FProgress;
     TItemFailure& FFailure;
-    const std::uint64_t FMount; // the named folder's mount; the walk never leaves it
+    const TIdentity FTop;
+    const TWalkHook& FHook;
+    const std::size_t FOpenDirectories; // per walker
 
     std::mutex FMutex;
     std::condition_variable FChanged;
@@ -422,7 +349,7 @@ private:
     std::string EntryPath(const char* name) const { return FramePath(FStack.size() - 1) + '/' + name; }
 
     int FrameFd(std::size_t index);
-    bool Push(TFd fd, const char* name, const TIdentity& identity);
+    int Push(TFd fd, const char* name, const TIdentity& identity);
     void RemoveEntry(const char* name, unsigned char type);
     void FinishFrame();
     bool LeaveWaiting();
@@ -449,15 +376,15 @@ int TWalker::FrameFd(std::size_t index)
     TFd passing;
     for (std::size_t k = first; k <= index; ++k) {
         TFrame& frame = FStack[k];
-        TFd fd(OpenBelow(holder, frame.Name.c_str(), frame.Identity));
-        if (!fd) {
-            Abort(errno, FramePath(k));
+        TFd fd;
+        if (const int error = OpenBelow(holder, frame.Name.c_str(), frame.Identity, fd)) {
+            Abort(error, FramePath(k));
             return -1;
         }
-        if (index - k < MaxOpenDirectories) {
+        if (index - k < FWalk.OpenDirectories()) {
             frame.Dir.reset(::fdopendir(fd.Get()));
             if (!frame.Dir) {
-                Abort(errno, FramePath(k));
+                Abort(ErrnoOr(), FramePath(k));
                 return -1;
             }
             fd.Release();
@@ -470,18 +397,20 @@ int TWalker::FrameFd(std::size_t index)
     return ::dirfd(FStack[index].Dir.get());
 }
 
-bool TWalker::Push(TFd fd, const char* name, const TIdentity& identity)
+// 0 or an errno value.
+int TWalker::Push(TFd fd, const char* name, const TIdentity& identity)
 {
     TDir dir(::fdopendir(fd.Get()));
     if (!dir) {
-        return false;
+        return ErrnoOr();
     }
     fd.Release();
     FStack.push_back({ name, identity, std::move(dir), {}, {} });
-    if (FStack.size() > MaxOpenDirectories) {
-        FStack[FStack.size() - 1 - MaxOpenDirectories].Dir.reset();
+    const std::size_t open = FWalk.OpenDirectories();
+    if (FStack.size() > open) {
+        FStack[FStack.size() - 1 - open].Dir.reset();
     }
-    return true;
+    return 0;
 }
 
 void TWalker::RemoveEntry(const char* name, unsigned char type)
@@ -496,38 +425,43 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
             Removed();
             return;
         }
-        if (errno == ENOENT) {
+        const int error = ErrnoOr();
+        if (error == ENOENT) {
             return;
         }
-        if (errno != EISDIR && errno != EPERM) {
-            Keep(errno, name, errno == EBUSY ? TRefusal::Mounted : TRefusal::None);
+        if (error != EISDIR && error != EPERM) {
+            Keep(error, name, error == EBUSY ? TRefusal::Mounted : TRefusal::None);
             return;
         }
     }
     TIdentity identity;
-    mode_t mode = 0;
-    if (!ReadIdentity(fd, name, 0, identity, &mode)) {
-        if (errno != ENOENT) {
-            Keep(errno, name);
+    if (const int error = ReadIdentity(fd, name, identity)) {
+        if (error != ENOENT) {
+            Keep(error, name);
         }
         return;
     }
-    if (identity.Mount != FWalk.Mount() || identity.MountRoot) {
+    switch (BoundaryBetween(FWalk.Top(), identity)) {
+    case TBoundary::Mount:
         Keep(EXDEV, name, TRefusal::Mounted);
         return;
+    case TBoundary::Device:
+        Keep(EXDEV, name, TRefusal::OtherDevice);
+        return;
+    case TBoundary::None:
+        break;
     }
-    if (!S_ISDIR(mode)) {
+    if (!S_ISDIR(identity.Mode)) {
         if (::unlinkat(fd, name, 0) == 0) {
             Removed();
-        } else if (errno != ENOENT) {
-            Keep(errno, name, errno == EBUSY ? TRefusal::Mounted : TRefusal::None);
+        } else if (const int error = ErrnoOr(); error != ENOENT) {
+            Keep(error, name, error == EBUSY ? TRefusal::Mounted : TRefusal::None);
         }
         return;
     }
-    Pause(TWalkPoint::BeforeOpen, [&] { return EntryPath(name); });
-    TFd dir(OpenBelow(fd, name, identity));
-    if (!dir) {
-        const int error = errno;
+    FWalk.Pause(TWalkPoint::BeforeOpen, [&] { return EntryPath(name); });
+    TFd dir;
+    if (const int error = OpenBelow(fd, name, identity, dir)) {
         if (error == EXDEV) {
             Keep(EXDEV, name, TRefusal::Mounted);
             return;
@@ -543,15 +477,15 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
     // Every check above is made before the folder is handed over: the worker
     // that takes it gets it opened and proven.
     if (FWalk.WorkerIdle()) {
-        TTask task { std::move(dir), TFd(Duplicate(fd)), name, EntryPath(name), identity, nullptr };
-        if (task.Holder && FWalk.Hand(FStack.back().Waiting, task)) {
+        TTask task { std::move(dir), TFd(), name, EntryPath(name), identity, nullptr };
+        if (Duplicate(fd, task.Holder) == 0 && FWalk.Hand(FStack.back().Waiting, task)) {
             FStack.back().Skip.insert(name);
             return;
         }
         dir = std::move(task.Dir);
     }
-    if (!Push(std::move(dir), name, identity)) {
-        Keep(errno, name);
+    if (const int error = Push(std::move(dir), name, identity)) {
+        Keep(error, name);
     }
 }
 
@@ -595,8 +529,7 @@ bool TWalker::LeaveWaiting()
         if (parentFd < 0) {
             return false;
         }
-        holder.Reset(Duplicate(parentFd));
-        if (!holder || !FWalk.HoldParent(FStack[index - 1].Waiting)) {
+        if (Duplicate(parentFd, holder) != 0 || !FWalk.HoldParent(FStack[index - 1].Waiting)) {
             return false;
         }
         parent = FStack[index - 1].Waiting;
@@ -620,7 +553,7 @@ void TWalker::PopAndRemove()
     FStack.pop_back();
     if (FStack.empty()) {
         done.Dir.reset();
-        Pause(TWalkPoint::BeforeRemove, [&] { return FTask.Path; });
+        FWalk.Pause(TWalkPoint::BeforeRemove, [&] { return FTask.Path; });
         if (const int error = RemoveEmptied(FTask.Holder.Get(), done.Name, done.Identity)) {
             FWalk.Fail(error, FTask.Path);
         } else {
@@ -634,7 +567,7 @@ void TWalker::PopAndRemove()
         // Climbing by ".." is one step; the identity proves it is the parent.
         TFd up(::openat(::dirfd(done.Dir.get()), "..", DirectoryOpenFlags));
         TIdentity identity;
-        if (up && IdentityOfFd(up.Get(), identity) && identity == FStack.back().Identity) {
+        if (up && IdentityOfFd(up.Get(), identity) == 0 && identity == FStack.back().Identity) {
             FStack.back().Dir.reset(::fdopendir(up.Get()));
             if (FStack.back().Dir) {
                 up.Release();
@@ -646,7 +579,7 @@ void TWalker::PopAndRemove()
     if (holder < 0) {
         return;
     }
-    Pause(TWalkPoint::BeforeRemove, [&] { return EntryPath(done.Name.c_str()); });
+    FWalk.Pause(TWalkPoint::BeforeRemove, [&] { return EntryPath(done.Name.c_str()); });
     if (const int error = RemoveEmptied(holder, done.Name, done.Identity)) {
         Keep(error, done.Name.c_str());
     } else {
@@ -657,8 +590,8 @@ void TWalker::PopAndRemove()
 void TWalker::Run()
 {
     const std::string name = FTask.Name;
-    if (!Push(std::move(FTask.Dir), name.c_str(), FTask.Identity)) {
-        FWalk.Fail(errno, FTask.Path);
+    if (const int error = Push(std::move(FTask.Dir), name.c_str(), FTask.Identity)) {
+        FWalk.Fail(error, FTask.Path);
         FWalk.Release(std::move(FTask.Parent));
         return;
     }
@@ -710,7 +643,7 @@ void TWalk::Serve()
         }
         if (!Stopped()) {
             try {
-                Pause(TWalkPoint::BeforeTake, [&] { return task.Path; });
+                this->Pause(TWalkPoint::BeforeTake, [&] { return task.Path; });
                 TWalker(*this, std::move(task)).Run();
             } catch (...) {
                 Abandon(std::current_exception());
@@ -719,48 +652,57 @@ void TWalk::Serve()
     }
 }
 
+struct TWorkerPlan {
+    unsigned Workers = 1;
+    std::size_t OpenDirectories = MaxOpenDirectories; // per walker
+};
+
 // One worker per core, at least two, as far as the free descriptors allow
-// with a good share left to the rest of the program.
-unsigned WorkerCount(int anyFd)
+// with a good share left to the rest of the program. Where not even one
+// worker fits in full, one walker keeps fewer folders open.
+TWorkerPlan PlanWorkers(int anyFd, unsigned wanted)
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    unsigned workers = std::clamp(cores, 2u, MaxWorkers);
+    TWorkerPlan plan { wanted != 0 ? std::min(wanted, MaxWorkers) : std::clamp(cores, 2u, MaxWorkers) };
+    TFd probe;
+    if (Duplicate(anyFd, probe) != 0) {
+        return { 1, MinOpenDirectories };
+    }
+    const int lowestFree = probe.Get();
+    probe.Reset();
     rlimit limit {};
-    const int lowestFree = Duplicate(anyFd);
-    if (lowestFree < 0) {
-        return 1;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return plan;
     }
-    ::close(lowestFree);
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const auto free = limit.rlim_cur > static_cast<rlim_t>(lowestFree) ? limit.rlim_cur - lowestFree : 0;
-        const auto usable = free * 3 / 4;
-        const auto fits = usable > MaxWaiting ? (usable - MaxWaiting) / WorkerDescriptors : 0;
-        workers = static_cast<unsigned>(std::min<rlim_t>(workers, std::max<rlim_t>(fits, 1)));
+    const rlim_t free = limit.rlim_cur > static_cast<rlim_t>(lowestFree) ? limit.rlim_cur - lowestFree : 0;
+    const rlim_t usable = free * 3 / 4;
+    const rlim_t fits = usable > MaxWaiting ? (usable - MaxWaiting) / WorkerDescriptors : 0;
+    if (fits >= 1) {
+        plan.Workers = static_cast<unsigned>(std::min<rlim_t>(plan.Workers, fits));
+        return plan;
     }
-    return workers;
+    // Alone, a walker hands nothing over: its open folders, one passing
+    // through, one being opened and one climbed to by "..".
+    plan.Workers = 1;
+    plan.OpenDirectories = std::clamp<std::size_t>(free / 2, MinOpenDirectories, MaxOpenDirectories);
+    return plan;
 }
 
 // Runs the named folder's walk on this thread with helpers beside it.
 void RemoveTree(TWalk& walk, TTask top, unsigned workers)
 {
-    std::vector<std::thread> helpers;
-    // Whatever leaves this scope, the helpers are stopped and waited for.
-    struct TJoin {
+    std::vector<std::jthread> helpers;
+    // Declared after the helpers, so it runs first: whatever leaves this
+    // scope, the helpers are told to stop before they are joined.
+    struct TStopOnExit {
         TWalk& Walk;
-        std::vector<std::thread>& Threads;
-        ~TJoin()
-        {
-            Walk.Stop(); // nothing is left to do once this thread is out
-            for (std::thread& thread : Threads) {
-                thread.join();
-            }
-        }
-    } joinOnExit { walk, helpers };
+        ~TStopOnExit() { Walk.Stop(); }
+    } stopOnExit { walk };
     for (unsigned i = 1; i < workers; ++i) {
         try {
             helpers.emplace_back([&walk] { walk.Serve(); });
         } catch (const std::system_error&) {
-            break; // fewer helpers, same walk
+            break; // fewer helpers (none at a process limit), same walk on this thread
         }
     }
     walk.WaitForHelpers(static_cast<unsigned>(helpers.size()));
@@ -770,58 +712,61 @@ void RemoveTree(TWalk& walk, TTask top, unsigned workers)
 
 } // namespace
 
-void SetWalkHook(TWalkHook hook) { Hook() = std::move(hook); }
-
 int RemoveItem(const std::string& displayPath, const TItemPath& item, const TCancelToken& cancel,
-    TProgressCount& progress, TItemFailure& failure)
+    TProgressCount& progress, TItemFailure& failure, const TRemoveOptions& options)
 {
+    auto fail = [&](int error, TRefusal refusal = TRefusal::None) {
+        return Fail(failure, displayPath, error, refusal);
+    };
     const TFd parent(::open(item.Parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent) {
-        failure = { displayPath, errno != 0 ? errno : EIO };
-        return failure.Error;
+        return fail(ErrnoOr());
     }
-    auto fail = [&](int error, TRefusal refusal = TRefusal::None) {
-        failure = { displayPath, error != 0 ? error : EIO, refusal };
-        return failure.Error;
-    };
     if (cancel.Cancelled()) {
         return ECANCELED;
     }
     const char* name = item.Name.c_str();
     TIdentity identity;
     TIdentity parentIdentity;
-    mode_t mode = 0;
-    if (!ReadIdentity(parent.Get(), name, 0, identity, &mode) || !IdentityOfFd(parent.Get(), parentIdentity)) {
-        return fail(errno);
+    if (const int error = ReadIdentity(parent.Get(), name, identity)) {
+        return fail(error);
     }
-    if (identity.Mount != parentIdentity.Mount || identity.MountRoot) {
+    if (const int error = IdentityOfFd(parent.Get(), parentIdentity)) {
+        return fail(error);
+    }
+    switch (BoundaryBetween(parentIdentity, identity)) {
+    case TBoundary::Mount:
         // A mount point, of another file system or a bind of this one: what
         // lies there belongs elsewhere.
         return fail(EXDEV, TRefusal::Mounted);
+    case TBoundary::Device:
+        return fail(EXDEV, TRefusal::OtherDevice);
+    case TBoundary::None:
+        break;
     }
-    if (!S_ISDIR(mode)) {
+    if (!S_ISDIR(identity.Mode)) {
         if (::unlinkat(parent.Get(), name, 0) != 0) {
-            return fail(errno, errno == EBUSY ? TRefusal::Mounted : TRefusal::None);
+            const int error = ErrnoOr();
+            return fail(error, error == EBUSY ? TRefusal::Mounted : TRefusal::None);
         }
         progress.Add(1);
         return 0;
     }
-    TFd dir(OpenBelow(parent.Get(), name, identity));
-    if (!dir) {
-        const int error = errno;
+    TFd dir;
+    if (const int error = OpenBelow(parent.Get(), name, identity, dir)) {
         if (error == EXDEV || ::unlinkat(parent.Get(), name, AT_REMOVEDIR) != 0) {
             return fail(error, error == EXDEV ? TRefusal::Mounted : TRefusal::None);
         }
         progress.Add(1);
         return 0;
     }
-    TFd holder(Duplicate(parent.Get()));
-    if (!holder) {
-        return fail(errno);
+    TFd holder;
+    if (const int error = Duplicate(parent.Get(), holder)) {
+        return fail(error);
     }
-    TWalk walk(cancel, progress, failure, identity.Mount);
-    RemoveTree(walk, { std::move(dir), std::move(holder), item.Name, displayPath, identity, nullptr },
-        WorkerCount(parent.Get()));
+    const TWorkerPlan plan = PlanWorkers(parent.Get(), options.Workers);
+    TWalk walk(cancel, progress, failure, identity, options.Hook, plan.OpenDirectories);
+    RemoveTree(walk, { std::move(dir), std::move(holder), item.Name, displayPath, identity, nullptr }, plan.Workers);
     walk.RethrowAny();
     return walk.CancelSeen() ? ECANCELED : walk.Result();
 }

@@ -157,6 +157,49 @@ public:
         return true;
     }
 
+    // A btrfs file system in a loop image inside the tree, mounted at
+    // relative; empty when that works, else why not.
+    std::string MountBtrfs(const std::string& relative)
+    {
+        if (std::string refusal = PrivateMountsRefusal(); !refusal.empty()) {
+            return refusal;
+        }
+        if (!Exists("/usr/sbin/mkfs.btrfs") || !Exists("/usr/bin/btrfs")) {
+            return "mkfs.btrfs or btrfs missing (Debian package btrfs-progs)";
+        }
+        if (!Exists("/dev/loop-control")) {
+            return "no loop devices here (/dev/loop-control)";
+        }
+        const std::string image = *this / (relative + ".img");
+        if (::truncate(image.c_str(), 0) != 0) {
+            WriteFile(image, "");
+        }
+        if (::truncate(image.c_str(), 128 << 20) != 0 || Spawn({ "/usr/sbin/mkfs.btrfs", "-q", "-f", image }) != 0) {
+            return "mkfs.btrfs failed on " + image;
+        }
+        Dir(relative);
+        if (!Mount(image, relative, "loop")) {
+            return "cannot mount a btrfs loop image (loop devices or the btrfs module missing)";
+        }
+        return {};
+    }
+
+    // Runs mount(8) in this namespace: source (a path) at the tree's relative.
+    bool Mount(const std::string& source, const std::string& relative, const std::string& options)
+    {
+        const std::string path = *this / relative;
+        if (Spawn({ "/bin/mount", "-o", options, source, path }) != 0) {
+            return false;
+        }
+        FMounts.push_back(path);
+        return true;
+    }
+
+    bool Subvolume(const std::string& relative) const
+    {
+        return Spawn({ "/usr/bin/btrfs", "-q", "subvolume", "create", *this / relative }) == 0;
+    }
+
     // Binds a folder or file of the tree over another one of the same kind.
     bool Bind(const std::string& source, const std::string& target)
     {
