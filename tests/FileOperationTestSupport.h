@@ -66,10 +66,16 @@ inline void WriteFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-inline int Spawn(const std::vector<std::string>& argv)
+// Runs argv[0] (a full path); quiet sends its output to /dev/null.
+inline int Spawn(const std::vector<std::string>& argv, bool quiet = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (quiet) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
         std::vector<char*> args;
         for (const auto& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -174,7 +180,8 @@ public:
         if (::truncate(image.c_str(), 0) != 0) {
             WriteFile(image, "");
         }
-        if (::truncate(image.c_str(), 128 << 20) != 0 || Spawn({ "/usr/sbin/mkfs.btrfs", "-q", "-f", image }) != 0) {
+        if (::truncate(image.c_str(), 128 << 20) != 0
+            || Spawn({ "/usr/sbin/mkfs.btrfs", "-q", "-f", image }, true) != 0) {
             return "mkfs.btrfs failed on " + image;
         }
         Dir(relative);
