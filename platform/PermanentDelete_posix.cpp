@@ -1,31 +1,25 @@
 // Permanent deletion: descriptor-relative walks that never follow a link,
-// never enter another mount (a bind mount of the same file system included:
-// the device alone cannot tell it) and keep a bounded number of directories
-// open, so neither depth nor breadth costs stack or descriptors.
+// never cross into another file system (DirIdentity_posix: another mount, a
+// bind of the same file system included, or another device such as a btrfs
+// subvolume) and keep a bounded number of directories open, so neither depth
+// nor breadth costs stack or descriptors.
 //
 // Several workers empty different folders at once: the kernel removes the
 // entries of different folders in parallel, not those of one. A walker that
 // meets a folder while a worker is idle hands it over, opened and proven. A
 // folder whose sub-folders are still being emptied elsewhere is not waited
-// for: whoever finishes its last sub-folder removes it, and so on upwards.
+// for: whoever finishes its last sub-folder removes it, and so on upwards
+// (the pool and its holds: WorkerPool_posix).
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
-#include <exception>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -34,6 +28,7 @@
 #include "platform/DirIdentity_posix.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/ShellFileOperation_posix.h"
+#include "platform/WorkerPool_posix.h"
 
 namespace platform::posix {
 
@@ -50,8 +45,6 @@ constexpr std::size_t MinOpenDirectories = 2;
 // handed over with its holder.
 constexpr std::size_t WalkerExtraDescriptors = 5;
 constexpr std::size_t WorkerDescriptors = MaxOpenDirectories + WalkerExtraDescriptors;
-// Folders left to whoever finishes last, each holding its parent open.
-constexpr std::size_t MaxWaiting = 8;
 constexpr unsigned MaxWorkers = 8;
 // Entries counted by a walker before the shared count is touched.
 constexpr std::uint64_t ProgressBatch = 256;
@@ -62,235 +55,6 @@ int ErrnoOr(int fallback = EIO)
 {
     return errno != 0 ? errno : fallback;
 }
-
-struct TWaiting;
-using TWaitingPtr = std::shared_ptr<TWaiting>;
-
-// A folder that can go only when work elsewhere is done: folders handed to
-// other workers, or sub-folders of its own that wait in turn.
-struct TWaiting {
-    int Holds = 1;      // its walker's while it lists it; one per handed-over or waiting sub-folder
-    TWaitingPtr Parent; // null: the named folder
-    TFd Holder;         // the folder it lies in, as the walk opened and proved it
-    std::string Name;
-    std::string Path;
-    TIdentity Identity;
-};
-
-// A folder handed to another worker, opened and proven by the one that met it.
-struct TTask {
-    TFd Dir;
-    TFd Holder;
-    std::string Name;
-    std::string Path;
-    TIdentity Identity;
-    TWaitingPtr Parent; // null: the named folder
-};
-
-// What the workers of one request share.
-class TWalk {
-public:
-    TWalk(const TCancelToken& cancel, TProgressCount& progress, TItemFailure& failure, const TIdentity& top,
-        const TWalkHook& hook, std::size_t openDirectories)
-        : FCancel(cancel), FProgress(progress), FFailure(failure), FTop(top), FHook(hook),
-          FOpenDirectories(openDirectories)
-    {
-    }
-
-    // The named folder: the walk never leaves its file system.
-    const TIdentity& Top() const noexcept { return FTop; }
-    TProgressCount& Progress() noexcept { return FProgress; }
-    std::size_t OpenDirectories() const noexcept { return FOpenDirectories; }
-
-    // Lets a test change the tree here; path is made only when one listens.
-    template <class TPath> void Pause(TWalkPoint point, const TPath& path) const
-    {
-        if (FHook) {
-            FHook(point, path());
-        }
-    }
-
-    // Cancel, a changed tree or an exception: every worker stops soon.
-    bool Stopped() noexcept
-    {
-        if (FStop.load(std::memory_order_relaxed)) {
-            return true;
-        }
-        if (FCancel.Cancelled()) {
-            FCancelSeen.store(true, std::memory_order_relaxed);
-            return true;
-        }
-        return false;
-    }
-    // Some work was left undone for the cancel.
-    bool CancelSeen() const noexcept { return FCancelSeen.load(std::memory_order_relaxed); }
-
-    void Stop()
-    {
-        std::lock_guard lock(FMutex);
-        FStop.store(true, std::memory_order_relaxed);
-        FChanged.notify_all();
-    }
-
-    // The first failure is the one reported.
-    void Fail(int error, const std::string& path, TRefusal refusal = TRefusal::None)
-    {
-        std::lock_guard lock(FMutex);
-        if (FResult == 0) {
-            FResult = posix::Fail(FFailure, path, error, refusal);
-        }
-    }
-
-    int Result()
-    {
-        std::lock_guard lock(FMutex);
-        return FResult;
-    }
-
-    bool WorkerIdle() const noexcept { return FIdle.load(std::memory_order_relaxed) > 0; }
-
-    // Hands task to an idle worker; false when there is none, and task stays
-    // with the caller. holder is the waiting state of the folder task lies in.
-    bool Hand(TWaitingPtr& holder, TTask& task)
-    {
-        std::lock_guard lock(FMutex);
-        if (FIdle.load(std::memory_order_relaxed) == 0 || FStop.load(std::memory_order_relaxed)) {
-            return false;
-        }
-        if (!AddHoldLocked(holder)) {
-            return false;
-        }
-        task.Parent = holder;
-        FIdle.fetch_sub(1, std::memory_order_relaxed); // that worker is taken
-        FQueue.push_back(std::move(task));
-        FChanged.notify_all();
-        return true;
-    }
-
-    // True when no work elsewhere holds the folder any more.
-    bool Alone(const TWaiting& waiting)
-    {
-        std::lock_guard lock(FMutex);
-        return waiting.Holds == 1;
-    }
-
-    // The walker keeps the folder after all: it is alone and goes the usual way.
-    void Forget(TWaitingPtr& waiting)
-    {
-        std::lock_guard lock(FMutex);
-        --FWaitingCount;
-        waiting.reset();
-    }
-
-    // Gives parent (made when missing) one more hold, for a sub-folder that
-    // waits; false at the limit of waiting folders.
-    bool HoldParent(TWaitingPtr& parent)
-    {
-        std::lock_guard lock(FMutex);
-        return AddHoldLocked(parent);
-    }
-
-    // Waits until the folder is alone, or the walk stops. Safe: what holds a
-    // folder lies below it, and the workers there never wait for anything above.
-    void WaitAlone(const TWaiting& waiting)
-    {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return waiting.Holds == 1 || FStop.load(std::memory_order_relaxed); });
-    }
-
-    // Drops one hold; the last one removes the folder, and then drops its
-    // hold on the parent, and so on. Null: the named folder is settled.
-    void Release(TWaitingPtr waiting)
-    {
-        while (waiting) {
-            {
-                std::lock_guard lock(FMutex);
-                if (--waiting->Holds > 0) {
-                    FChanged.notify_all();
-                    return;
-                }
-                --FWaitingCount;
-            }
-            if (!Stopped()) {
-                this->Pause(TWalkPoint::BeforeRemove, [&] { return waiting->Path; });
-                if (const int error = RemoveEmptied(waiting->Holder.Get(), waiting->Name, waiting->Identity)) {
-                    Fail(error, waiting->Path);
-                } else {
-                    FProgress.Add(1);
-                }
-            }
-            waiting = std::move(waiting->Parent);
-        }
-        std::lock_guard lock(FMutex);
-        FDone = true;
-        FChanged.notify_all();
-    }
-
-    // Lets this thread take handed-over folders until the named folder is
-    // settled or the walk stops.
-    void Serve();
-
-    // Waits until the helpers can take work, so the first folder met is handed over.
-    void WaitForHelpers(unsigned count)
-    {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] {
-            return FIdle.load(std::memory_order_relaxed) >= static_cast<int>(count)
-                || FStop.load(std::memory_order_relaxed);
-        });
-    }
-
-    // A walker's exception, rethrown by the request's own thread.
-    void Abandon(std::exception_ptr exception)
-    {
-        {
-            std::lock_guard lock(FMutex);
-            if (!FException) {
-                FException = std::move(exception);
-            }
-        }
-        Stop();
-    }
-    void RethrowAny()
-    {
-        if (FException) {
-            std::rethrow_exception(FException);
-        }
-    }
-
-private:
-    // One more hold on waiting, made when missing; false at the limit.
-    bool AddHoldLocked(TWaitingPtr& waiting)
-    {
-        if (!waiting) {
-            if (FWaitingCount >= MaxWaiting) {
-                return false;
-            }
-            waiting = std::make_shared<TWaiting>();
-            ++FWaitingCount;
-        }
-        ++waiting->Holds;
-        return true;
-    }
-
-    const TCancelToken& FCancel;
-    TProgressCount& FProgress;
-    TItemFailure& FFailure;
-    const TIdentity FTop;
-    const TWalkHook& FHook;
-    const std::size_t FOpenDirectories; // per walker
-
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::vector<TTask> FQueue;  // handed over, not yet taken
-    std::atomic<int> FIdle { 0 }; // workers waiting for a folder and not yet given one
-    std::atomic<bool> FStop { false };
-    std::atomic<bool> FCancelSeen { false };
-    std::size_t FWaitingCount = 0;
-    bool FDone = false;
-    int FResult = 0;
-    std::exception_ptr FException;
-};
 
 struct TFrame {
     std::string Name; // in the parent frame (or the task's holder)
@@ -303,7 +67,7 @@ struct TFrame {
 // One worker's walk through one folder.
 class TWalker {
 public:
-    TWalker(TWalk& walk, TTask task) : FWalk(walk), FTask(std::move(task)) {}
+    TWalker(TWorkerPool& pool, TTask task) : FPool(pool), FTask(std::move(task)) {}
     ~TWalker() { FlushProgress(); }
     TWalker(const TWalker&) = delete;
     TWalker& operator=(const TWalker&) = delete;
@@ -314,13 +78,13 @@ private:
     // The entry stays: it is skipped when the folder is read again.
     void Keep(int error, const char* name, TRefusal refusal = TRefusal::None)
     {
-        FWalk.Fail(error, EntryPath(name), refusal);
+        FPool.Fail(error, EntryPath(name), refusal);
         FStack.back().Skip.insert(name);
     }
 
     void Abort(int error, const std::string& path)
     {
-        FWalk.Fail(error, path);
+        FPool.Fail(error, path);
         FAborted = true;
     }
 
@@ -332,7 +96,7 @@ private:
     }
     void FlushProgress()
     {
-        FWalk.Progress().Add(FRemoved);
+        FPool.Progress().Add(FRemoved);
         FRemoved = 0;
     }
 
@@ -355,7 +119,7 @@ private:
     bool LeaveWaiting();
     void PopAndRemove();
 
-    TWalk& FWalk;
+    TWorkerPool& FPool;
     TTask FTask;
     std::vector<TFrame> FStack;
     std::uint64_t FRemoved = 0;
@@ -381,7 +145,7 @@ int TWalker::FrameFd(std::size_t index)
             Abort(error, FramePath(k));
             return -1;
         }
-        if (index - k < FWalk.OpenDirectories()) {
+        if (index - k < FPool.OpenDirectories()) {
             frame.Dir.reset(::fdopendir(fd.Get()));
             if (!frame.Dir) {
                 Abort(ErrnoOr(), FramePath(k));
@@ -406,7 +170,7 @@ int TWalker::Push(TFd fd, const char* name, const TIdentity& identity)
     }
     fd.Release();
     FStack.push_back({ name, identity, std::move(dir), {}, {} });
-    const std::size_t open = FWalk.OpenDirectories();
+    const std::size_t open = FPool.OpenDirectories();
     if (FStack.size() > open) {
         FStack[FStack.size() - 1 - open].Dir.reset();
     }
@@ -441,7 +205,7 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
         }
         return;
     }
-    switch (BoundaryBetween(FWalk.Top(), identity)) {
+    switch (BoundaryBetween(FPool.Top(), identity)) {
     case TBoundary::Mount:
         Keep(EXDEV, name, TRefusal::Mounted);
         return;
@@ -459,7 +223,7 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
         }
         return;
     }
-    FWalk.Pause(TWalkPoint::BeforeOpen, [&] { return EntryPath(name); });
+    FPool.Pause(TWalkPoint::BeforeOpen, [&] { return EntryPath(name); });
     TFd dir;
     if (const int error = OpenBelow(fd, name, identity, dir)) {
         if (error == EXDEV) {
@@ -476,9 +240,9 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
     }
     // Every check above is made before the folder is handed over: the worker
     // that takes it gets it opened and proven.
-    if (FWalk.WorkerIdle()) {
+    if (FPool.WorkerIdle()) {
         TTask task { std::move(dir), TFd(), name, EntryPath(name), identity, nullptr };
-        if (Duplicate(fd, task.Holder) == 0 && FWalk.Hand(FStack.back().Waiting, task)) {
+        if (Duplicate(fd, task.Holder) == 0 && FPool.Hand(FStack.back().Waiting, task)) {
             FStack.back().Skip.insert(name);
             return;
         }
@@ -494,7 +258,7 @@ void TWalker::FinishFrame()
 {
     TFrame& frame = FStack.back();
     if (frame.Waiting) {
-        if (!FWalk.Alone(*frame.Waiting)) {
+        if (!FPool.Alone(*frame.Waiting)) {
             if (LeaveWaiting()) {
                 return;
             }
@@ -502,13 +266,13 @@ void TWalker::FinishFrame()
                 return;
             }
             // At the limit of waiting folders: wait here instead.
-            FWalk.WaitAlone(*frame.Waiting);
-            if (FWalk.Stopped()) {
+            FPool.WaitAlone(*frame.Waiting);
+            if (FPool.Stopped()) {
                 FAborted = true;
                 return;
             }
         }
-        FWalk.Forget(frame.Waiting);
+        FPool.Forget(frame.Waiting);
     }
     PopAndRemove();
 }
@@ -529,7 +293,7 @@ bool TWalker::LeaveWaiting()
         if (parentFd < 0) {
             return false;
         }
-        if (Duplicate(parentFd, holder) != 0 || !FWalk.HoldParent(FStack[index - 1].Waiting)) {
+        if (Duplicate(parentFd, holder) != 0 || !FPool.HoldParent(FStack[index - 1].Waiting)) {
             return false;
         }
         parent = FStack[index - 1].Waiting;
@@ -543,7 +307,7 @@ bool TWalker::LeaveWaiting()
     done.Waiting->Name = std::move(done.Name);
     done.Waiting->Path = index == 0 ? FTask.Path : FramePath(index - 1) + '/' + done.Waiting->Name;
     done.Waiting->Identity = done.Identity;
-    FWalk.Release(std::move(done.Waiting));
+    FPool.Release(std::move(done.Waiting));
     return true;
 }
 
@@ -553,14 +317,14 @@ void TWalker::PopAndRemove()
     FStack.pop_back();
     if (FStack.empty()) {
         done.Dir.reset();
-        FWalk.Pause(TWalkPoint::BeforeRemove, [&] { return FTask.Path; });
+        FPool.Pause(TWalkPoint::BeforeRemove, [&] { return FTask.Path; });
         if (const int error = RemoveEmptied(FTask.Holder.Get(), done.Name, done.Identity)) {
-            FWalk.Fail(error, FTask.Path);
+            FPool.Fail(error, FTask.Path);
         } else {
             Removed();
         }
         FlushProgress();
-        FWalk.Release(std::move(FTask.Parent));
+        FPool.Release(std::move(FTask.Parent));
         return;
     }
     if (!FStack.back().Dir && done.Dir) {
@@ -579,7 +343,7 @@ void TWalker::PopAndRemove()
     if (holder < 0) {
         return;
     }
-    FWalk.Pause(TWalkPoint::BeforeRemove, [&] { return EntryPath(done.Name.c_str()); });
+    FPool.Pause(TWalkPoint::BeforeRemove, [&] { return EntryPath(done.Name.c_str()); });
     if (const int error = RemoveEmptied(holder, done.Name, done.Identity)) {
         Keep(error, done.Name.c_str());
     } else {
@@ -591,12 +355,12 @@ void TWalker::Run()
 {
     const std::string name = FTask.Name;
     if (const int error = Push(std::move(FTask.Dir), name.c_str(), FTask.Identity)) {
-        FWalk.Fail(error, FTask.Path);
-        FWalk.Release(std::move(FTask.Parent));
+        FPool.Fail(error, FTask.Path);
+        FPool.Release(std::move(FTask.Parent));
         return;
     }
     while (!FStack.empty() && !FAborted) {
-        if (FWalk.Stopped()) {
+        if (FPool.Stopped()) {
             FAborted = true;
             break;
         }
@@ -608,7 +372,7 @@ void TWalker::Run()
         const dirent* entry = ::readdir(FStack.back().Dir.get());
         if (!entry) {
             if (const int error = errno; error != 0) {
-                FWalk.Fail(error, FramePath(FStack.size() - 1));
+                FPool.Fail(error, FramePath(FStack.size() - 1));
             }
             FinishFrame();
             continue;
@@ -621,34 +385,7 @@ void TWalker::Run()
         RemoveEntry(entryName, entry->d_type);
     }
     if (FAborted) {
-        FWalk.Stop();
-    }
-}
-
-void TWalk::Serve()
-{
-    for (;;) {
-        TTask task;
-        {
-            std::unique_lock lock(FMutex);
-            FIdle.fetch_add(1, std::memory_order_relaxed);
-            FChanged.notify_all();
-            FChanged.wait(lock, [&] { return !FQueue.empty() || FDone || FStop.load(std::memory_order_relaxed); });
-            if (FQueue.empty()) {
-                FIdle.fetch_sub(1, std::memory_order_relaxed);
-                return;
-            }
-            task = std::move(FQueue.back());
-            FQueue.pop_back();
-        }
-        if (!Stopped()) {
-            try {
-                this->Pause(TWalkPoint::BeforeTake, [&] { return task.Path; });
-                TWalker(*this, std::move(task)).Run();
-            } catch (...) {
-                Abandon(std::current_exception());
-            }
-        }
+        FPool.Stop();
     }
 }
 
@@ -689,25 +426,26 @@ TWorkerPlan PlanWorkers(int anyFd, unsigned wanted)
 }
 
 // Runs the named folder's walk on this thread with helpers beside it.
-void RemoveTree(TWalk& walk, TTask top, unsigned workers)
+void RemoveTree(TWorkerPool& pool, TTask top, unsigned workers)
 {
     std::vector<std::jthread> helpers;
     // Declared after the helpers, so it runs first: whatever leaves this
     // scope, the helpers are told to stop before they are joined.
     struct TStopOnExit {
-        TWalk& Walk;
-        ~TStopOnExit() { Walk.Stop(); }
-    } stopOnExit { walk };
+        TWorkerPool& Pool;
+        ~TStopOnExit() { Pool.Stop(); }
+    } stopOnExit { pool };
     for (unsigned i = 1; i < workers; ++i) {
         try {
-            helpers.emplace_back([&walk] { walk.Serve(); });
+            helpers.emplace_back(
+                [&pool] { pool.Serve([&pool](TTask task) { TWalker(pool, std::move(task)).Run(); }); });
         } catch (const std::system_error&) {
             break; // fewer helpers (none at a process limit), same walk on this thread
         }
     }
-    walk.WaitForHelpers(static_cast<unsigned>(helpers.size()));
-    TWalker(walk, std::move(top)).Run();
-    walk.Serve();
+    pool.WaitForHelpers(static_cast<unsigned>(helpers.size()));
+    TWalker(pool, std::move(top)).Run();
+    pool.Serve([&pool](TTask task) { TWalker(pool, std::move(task)).Run(); });
 }
 
 } // namespace
@@ -765,10 +503,10 @@ int RemoveItem(const std::string& displayPath, const TItemPath& item, const TCan
         return fail(error);
     }
     const TWorkerPlan plan = PlanWorkers(parent.Get(), options.Workers);
-    TWalk walk(cancel, progress, failure, identity, options.Hook, plan.OpenDirectories);
-    RemoveTree(walk, { std::move(dir), std::move(holder), item.Name, displayPath, identity, nullptr }, plan.Workers);
-    walk.RethrowAny();
-    return walk.CancelSeen() ? ECANCELED : walk.Result();
+    TWorkerPool pool(cancel, progress, failure, identity, options.Hook, plan.OpenDirectories);
+    RemoveTree(pool, { std::move(dir), std::move(holder), item.Name, displayPath, identity, nullptr }, plan.Workers);
+    pool.RethrowAny();
+    return pool.CancelSeen() ? ECANCELED : pool.Result();
 }
 
 } // namespace platform::posix
