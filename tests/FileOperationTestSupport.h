@@ -170,7 +170,7 @@ public:
         if (std::string refusal = PrivateMountsRefusal(); !refusal.empty()) {
             return refusal;
         }
-        if (!Exists("/usr/sbin/mkfs.btrfs") || !Exists("/usr/bin/btrfs")) {
+        if (Tool("mkfs.btrfs").empty() || Tool("btrfs").empty()) {
             return "mkfs.btrfs or btrfs missing (Debian package btrfs-progs)";
         }
         if (!Exists("/dev/loop-control")) {
@@ -180,8 +180,7 @@ public:
         if (::truncate(image.c_str(), 0) != 0) {
             WriteFile(image, "");
         }
-        if (::truncate(image.c_str(), 128 << 20) != 0
-            || Spawn({ "/usr/sbin/mkfs.btrfs", "-q", "-f", image }, true) != 0) {
+        if (::truncate(image.c_str(), 128 << 20) != 0 || Spawn({ Tool("mkfs.btrfs"), "-q", "-f", image }, true) != 0) {
             return "mkfs.btrfs failed on " + image;
         }
         Dir(relative);
@@ -195,7 +194,7 @@ public:
     bool Mount(const std::string& source, const std::string& relative, const std::string& options)
     {
         const std::string path = *this / relative;
-        if (Spawn({ "/bin/mount", "-o", options, source, path }) != 0) {
+        if (Spawn({ Tool("mount"), "-o", options, source, path }) != 0) {
             return false;
         }
         FMounts.push_back(path);
@@ -204,7 +203,7 @@ public:
 
     bool Subvolume(const std::string& relative) const
     {
-        return Spawn({ "/usr/bin/btrfs", "-q", "subvolume", "create", *this / relative }) == 0;
+        return Spawn({ Tool("btrfs"), "-q", "subvolume", "create", *this / relative }) == 0;
     }
 
     // Binds a folder or file of the tree over another one of the same kind.
@@ -230,6 +229,17 @@ public:
     }
 
 private:
+    // Where a system tool lies on Debian 12 and 13, merged /usr or not.
+    static std::string Tool(const std::string& name)
+    {
+        for (const char* folder : { "/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/" }) {
+            if (::access((folder + name).c_str(), X_OK) == 0) {
+                return folder + name;
+            }
+        }
+        return {};
+    }
+
     static bool SetImmutable(const std::string& path, bool on)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
