@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include <QApplication>
@@ -61,15 +62,24 @@ void TFileOperationDialogs::RunWithProgress(platform::TWindowHandle owner, const
     // Receives the worker's "finished"; a queued call to it dies with it.
     QObject relay;
 
-    std::thread worker([&] {
-        try {
-            work(cancel, count);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done.store(true);
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.exit(0); }, Qt::QueuedConnection);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                work(cancel, count);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done.store(true);
+            QMetaObject::invokeMethod(
+                &relay, [&loop] { loop.exit(0); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the work runs here, without
+        // a progress window, as the request would without one.
+        work(cancel, count);
+        return;
+    }
     // Whatever leaves this scope, the work is told to stop and waited for.
     struct TJoin {
         std::thread& Worker;
@@ -126,7 +136,9 @@ void TFileOperationDialogs::RunWithProgress(platform::TWindowHandle owner, const
             loop.exec();
         }
     }
-    worker.join();
+    if (worker.joinable()) {
+        worker.join();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -72,16 +72,8 @@ public:
 
     int Write(const std::string& bytes)
     {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(FDescriptor.Get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return errno;
-            }
-            done += static_cast<std::size_t>(n);
+        if (const int error = posix::WriteAll(FDescriptor.Get(), bytes)) {
+            return error;
         }
         if (::fsync(FDescriptor.Get()) != 0) {
             return errno;

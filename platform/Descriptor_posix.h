@@ -2,8 +2,10 @@
 
 // Owners of the POSIX engine's open files and directories.
 
+#include <cerrno>
 #include <dirent.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform::posix {
@@ -48,5 +50,21 @@ struct TDirCloser {
 
 // Owns one open directory stream.
 using TDir = std::unique_ptr<DIR, TDirCloser>;
+
+// Writes all of bytes through short writes and EINTR: 0 or an errno value.
+inline int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno != 0 ? errno : EIO;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
 
 } // namespace platform::posix

@@ -1,38 +1,34 @@
 // Permanent deletion: descriptor-relative walks that never follow a link,
-// never enter another mount (a bind mount of the same file system included:
-// the device alone cannot tell it) and keep a bounded number of directories
-// open, so neither depth nor breadth costs stack or descriptors.
+// never cross into another file system (DirIdentity_posix: another mount, a
+// bind of the same file system included, or another device such as a btrfs
+// subvolume) and keep a bounded number of directories open, so neither depth
+// nor breadth costs stack or descriptors.
 //
 // Several workers empty different folders at once: the kernel removes the
 // entries of different folders in parallel, not those of one. A walker that
 // meets a folder while a worker is idle hands it over, opened and proven. A
 // folder whose sub-folders are still being emptied elsewhere is not waited
-// for: whoever finishes its last sub-folder removes it, and so on upwards.
+// for: whoever finishes its last sub-folder removes it, and so on upwards
+// (the pool and its holds: WorkerPool_posix).
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
-#include <exception>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/DirIdentity_posix.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/ShellFileOperation_posix.h"
+#include "platform/WorkerPool_posix.h"
 
 namespace platform::posix {
 
@@ -40,330 +36,25 @@ namespace {
 
 // Directories one walker holds open at the deep end of its walk; the others
 // are re-opened through ".." (or by name from the nearest open one) when the
-// walk climbs, and checked by device, inode and mount.
+// walk climbs, and checked by device, inode and mount. Fewer when
+// descriptors are scarce, down to what one chain needs.
 constexpr std::size_t MaxOpenDirectories = 16;
-// What one worker may hold at most: its open directories, one passing
-// through, a handed-over folder with its holder, and one being handed over
-// with its holder.
-constexpr std::size_t WorkerDescriptors = MaxOpenDirectories + 5;
-// Folders left to whoever finishes last, each holding its parent open.
-constexpr std::size_t MaxWaiting = 8;
+constexpr std::size_t MinOpenDirectories = 2;
+// What one walker holds besides its open directories: one passing through,
+// one being opened, a handed-over folder with its holder, and one being
+// handed over with its holder.
+constexpr std::size_t WalkerExtraDescriptors = 5;
+constexpr std::size_t WorkerDescriptors = MaxOpenDirectories + WalkerExtraDescriptors;
 constexpr unsigned MaxWorkers = 8;
 // Entries counted by a walker before the shared count is touched.
 constexpr std::uint64_t ProgressBatch = 256;
 
 constexpr int DirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// What names one directory: a bind mount shows the same device and inode
-// as its source, so the mount id is part of it.
-struct TIdentity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    std::uint64_t Mount = 0;
-    bool MountRoot = false;
-
-    bool operator==(const TIdentity& other) const
-    {
-        return Device == other.Device && Inode == other.Inode && Mount == other.Mount;
-    }
-};
-
-bool ReadIdentity(int dirFd, const char* name, int flags, TIdentity& identity, mode_t* mode = nullptr)
+int ErrnoOr(int fallback = EIO)
 {
-    struct statx sx {};
-    if (::statx(dirFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-            STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0) {
-        return false;
-    }
-    if ((sx.stx_mask & STATX_MNT_ID) == 0) {
-        errno = ENOTSUP; // without mount ids a bind mount cannot be told apart
-        return false;
-    }
-    identity.Device = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    identity.Inode = sx.stx_ino;
-    identity.Mount = sx.stx_mnt_id;
-    identity.MountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
-        && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    if (mode) {
-        *mode = sx.stx_mode;
-    }
-    return true;
+    return errno != 0 ? errno : fallback;
 }
-
-bool IdentityOfFd(int fd, TIdentity& identity) { return ReadIdentity(fd, "", AT_EMPTY_PATH, identity); }
-
-// Opens a folder below holder without crossing into a mount or through a
-// link, and proves it is the one expected.
-int OpenBelow(int holder, const char* name, const TIdentity& expected)
-{
-    open_how how {};
-    how.flags = DirectoryOpenFlags;
-    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
-    TFd fd(static_cast<int>(::syscall(SYS_openat2, holder, name, &how, sizeof how)));
-    if (!fd && (errno == ENOSYS || errno == E2BIG)) {
-        fd.Reset(::openat(holder, name, DirectoryOpenFlags));
-    }
-    if (!fd) {
-        return -1;
-    }
-    TIdentity opened;
-    if (!IdentityOfFd(fd.Get(), opened)) {
-        return -1;
-    }
-    if (!(opened == expected)) {
-        errno = opened.Mount != expected.Mount ? EXDEV : ESTALE;
-        return -1;
-    }
-    return fd.Release();
-}
-
-TWalkHook& Hook()
-{
-    static TWalkHook hook;
-    return hook;
-}
-
-// path is made only when a hook listens.
-template <class TPath>
-void Pause(TWalkPoint point, const TPath& path)
-{
-    if (Hook()) {
-        Hook()(point, path());
-    }
-}
-
-// Removes the emptied folder only while the name still holds it: one renamed
-// away stays where it went, and a new one made at the old name is not
-// touched. 0 or an errno value.
-int RemoveEmptied(int holder, const std::string& name, const TIdentity& identity)
-{
-    TIdentity now;
-    if (!ReadIdentity(holder, name.c_str(), 0, now)) {
-        return errno;
-    }
-    if (!(now == identity)) {
-        return ESTALE;
-    }
-    return ::unlinkat(holder, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
-}
-
-int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-
-struct TWaiting;
-using TWaitingPtr = std::shared_ptr<TWaiting>;
-
-// A folder that can go only when work elsewhere is done: folders handed to
-// other workers, or sub-folders of its own that wait in turn.
-struct TWaiting {
-    int Holds = 1;      // its walker's while it lists it; one per handed-over or waiting sub-folder
-    TWaitingPtr Parent; // null: the named folder
-    TFd Holder;         // the folder it lies in, as the walk opened and proved it
-    std::string Name;
-    std::string Path;
-    TIdentity Identity;
-};
-
-// A folder handed to another worker, opened and proven by the one that met it.
-struct TTask {
-    TFd Dir;
-    TFd Holder;
-    std::string Name;
-    std::string Path;
-    TIdentity Identity;
-    TWaitingPtr Parent; // null: the named folder
-};
-
-// What the workers of one request share.
-class TWalk {
-public:
-    TWalk(const TCancelToken& cancel, TProgressCount& progress, TItemFailure& failure, std::uint64_t mount)
-        : FCancel(cancel), FProgress(progress), FFailure(failure), FMount(mount)
-    {
-    }
-
-    std::uint64_t Mount() const noexcept { return FMount; }
-    TProgressCount& Progress() noexcept { return FProgress; }
-
-    // Cancel, a changed tree or an exception: every worker stops soon.
-    bool Stopped() noexcept
-    {
-        if (FStop.load(std::memory_order_relaxed)) {
-            return true;
-        }
-        if (FCancel.Cancelled()) {
-            FCancelSeen.store(true, std::memory_order_relaxed);
-            return true;
-        }
-        return false;
-    }
-    // Some work was left undone for the cancel.
-    bool CancelSeen() const noexcept { return FCancelSeen.load(std::memory_order_relaxed); }
-
-    void Stop()
-    {
-        std::lock_guard lock(FMutex);
-        FStop.store(true, std::memory_order_relaxed);
-        FChanged.notify_all();
-    }
-
-    // The first failure is the one reported.
-    void Fail(int error, const std::string& path, TRefusal refusal = TRefusal::None)
-    {
-        std::lock_guard lock(FMutex);
-        if (FResult == 0) {
-            FResult = error != 0 ? error : EIO;
-            FFailure = { path, FResult, refusal };
-        }
-    }
-
-    int Result()
-    {
-        std::lock_guard lock(FMutex);
-        return FResult;
-    }
-
-    bool WorkerIdle() const noexcept { return FIdle.load(std::memory_order_relaxed) > 0; }
-
-    // Hands task to an idle worker; false when there is none, and task stays
-    // with the caller. holder is the waiting state of the folder task lies in.
-    bool Hand(TWaitingPtr& holder, TTask& task)
-    {
-        std::lock_guard lock(FMutex);
-        if (FIdle.load(std::memory_order_relaxed) == 0 || FStop.load(std::memory_order_relaxed)) {
-            return false;
-        }
-        if (!AddHoldLocked(holder)) {
-            return false;
-        }
-        task.Parent = holder;
-        FIdle.fetch_sub(1, std::memory_order_relaxed); // that worker is taken
-        FQueue.push_back(std::move(task));
-        FChanged.notify_all();
-        return true;
-    }
-
-    // True when no work elsewhere holds the folder any more.
-    bool Alone(const TWaiting& waiting)
-    {
-        std::lock_guard lock(FMutex);
-        return waiting.Holds == 1;
-    }
-
-    // The walker keeps the folder after all: it is alone and goes the usual way.
-    void Forget(TWaitingPtr& waiting)
-    {
-        std::lock_guard lock(FMutex);
-        --FWaitingCount;
-        waiting.reset();
-    }
-
-    // Gives parent (made when missing) one more hold, for a sub-folder that
-    // waits; false at the limit of waiting folders.
-    bool HoldParent(TWaitingPtr& parent)
-    {
-        std::lock_guard lock(FMutex);
-        return AddHoldLocked(parent);
-    }
-
-    // Waits until the folder is alone, or the walk stops. Safe: what holds a
-    // folder lies below it, and the workers there never wait for anything above.
-    void WaitAlone(const TWaiting& waiting)
-    {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return waiting.Holds == 1 || FStop.load(std::memory_order_relaxed); });
-    }
-
-    // Drops one hold; the last one removes the folder, and then drops its
-    // hold on the parent, and so on. Null: the named folder is settled.
-    void Release(TWaitingPtr waiting)
-    {
-        while (waiting) {
-            {
-                std::lock_guard lock(FMutex);
-                if (--waiting->Holds > 0) {
-                    FChanged.notify_all();
-                    return;
-                }
-                --FWaitingCount;
-            }
-            if (!Stopped()) {
-                Pause(TWalkPoint::BeforeRemove, [&] { return waiting->Path; });
-                if (const int error = RemoveEmptied(waiting->Holder.Get(), waiting->Name, waiting->Identity)) {
-                    Fail(error, waiting->Path);
-                } else {
-                    FProgress.Add(1);
-                }
-            }
-            waiting = std::move(waiting->Parent);
-        }
-        std::lock_guard lock(FMutex);
-        FDone = true;
-        FChanged.notify_all();
-    }
-
-    // Lets this thread take handed-over folders until the named folder is
-    // settled or the walk stops.
-    void Serve();
-
-    // Waits until the helpers can take work, so the first folder met is handed over.
-    void WaitForHelpers(unsigned count)
-    {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] {
-            return FIdle.load(std::memory_order_relaxed) >= static_cast<int>(count)
-                || FStop.load(std::memory_order_relaxed);
-        });
-    }
-
-    // A walker's exception, rethrown by the request's own thread.
-    void Abandon(std::exception_ptr exception)
-    {
-        {
-            std::lock_guard lock(FMutex);
-            if (!FException) {
-                FException = std::move(exception);
-            }
-        }
-        Stop();
-    }
-    void RethrowAny()
-    {
-        if (FException) {
-            std::rethrow_exception(FException);
-        }
-    }
-
-private:
-    // One more hold on waiting, made when missing; false at the limit.
-    bool AddHoldLocked(TWaitingPtr& waiting)
-    {
-        if (!waiting) {
-            if (FWaitingCount >= MaxWaiting) {
-                return false;
-            }
-            waiting = std::make_shared<TWaiting>();
-            ++FWaitingCount;
-        }
-        ++waiting->Holds;
-        return true;
-    }
-
-    const TCancelToken& FCancel;
-    TProgressCount& FProgress;
-    TItemFailure& FFailure;
-    const std::uint64_t FMount; // the named folder's mount; the walk never leaves it
-
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::vector<TTask> FQueue;  // handed over, not yet taken
-    std::atomic<int> FIdle { 0 }; // workers waiting for a folder and not yet given one
-    std::atomic<bool> FStop { false };
-    std::atomic<bool> FCancelSeen { false };
-    std::size_t FWaitingCount = 0;
-    bool FDone = false;
-    int FResult = 0;
-    std::exception_ptr FException;
-};
 
 struct TFrame {
     std::string Name; // in the parent frame (or the task's holder)
@@ -376,7 +67,7 @@ struct TFrame {
 // One worker's walk through one folder.
 class TWalker {
 public:
-    TWalker(TWalk& walk, TTask task) : FWalk(walk), FTask(std::move(task)) {}
+    TWalker(TWorkerPool& pool, TTask task) : FPool(pool), FTask(std::move(task)) {}
     ~TWalker() { FlushProgress(); }
     TWalker(const TWalker&) = delete;
     TWalker& operator=(const TWalker&) = delete;
@@ -387,13 +78,13 @@ private:
     // The entry stays: it is skipped when the folder is read again.
     void Keep(int error, const char* name, TRefusal refusal = TRefusal::None)
     {
-        FWalk.Fail(error, EntryPath(name), refusal);
+        FPool.Fail(error, EntryPath(name), refusal);
         FStack.back().Skip.insert(name);
     }
 
     void Abort(int error, const std::string& path)
     {
-        FWalk.Fail(error, path);
+        FPool.Fail(error, path);
         FAborted = true;
     }
 
@@ -405,7 +96,7 @@ private:
     }
     void FlushProgress()
     {
-        FWalk.Progress().Add(FRemoved);
+        FPool.Progress().Add(FRemoved);
         FRemoved = 0;
     }
 
@@ -422,13 +113,13 @@ private:
     std::string EntryPath(const char* name) const { return FramePath(FStack.size() - 1) + '/' + name; }
 
     int FrameFd(std::size_t index);
-    bool Push(TFd fd, const char* name, const TIdentity& identity);
+    int Push(TFd fd, const char* name, const TIdentity& identity);
     void RemoveEntry(const char* name, unsigned char type);
     void FinishFrame();
     bool LeaveWaiting();
     void PopAndRemove();
 
-    TWalk& FWalk;
+    TWorkerPool& FPool;
     TTask FTask;
     std::vector<TFrame> FStack;
     std::uint64_t FRemoved = 0;
@@ -449,15 +140,15 @@ int TWalker::FrameFd(std::size_t index)
     TFd passing;
     for (std::size_t k = first; k <= index; ++k) {
         TFrame& frame = FStack[k];
-        TFd fd(OpenBelow(holder, frame.Name.c_str(), frame.Identity));
-        if (!fd) {
-            Abort(errno, FramePath(k));
+        TFd fd;
+        if (const int error = OpenBelow(holder, frame.Name.c_str(), frame.Identity, fd)) {
+            Abort(error, FramePath(k));
             return -1;
         }
-        if (index - k < MaxOpenDirectories) {
+        if (index - k < FPool.OpenDirectories()) {
             frame.Dir.reset(::fdopendir(fd.Get()));
             if (!frame.Dir) {
-                Abort(errno, FramePath(k));
+                Abort(ErrnoOr(), FramePath(k));
                 return -1;
             }
             fd.Release();
@@ -470,18 +161,20 @@ int TWalker::FrameFd(std::size_t index)
     return ::dirfd(FStack[index].Dir.get());
 }
 
-bool TWalker::Push(TFd fd, const char* name, const TIdentity& identity)
+// 0 or an errno value.
+int TWalker::Push(TFd fd, const char* name, const TIdentity& identity)
 {
     TDir dir(::fdopendir(fd.Get()));
     if (!dir) {
-        return false;
+        return ErrnoOr();
     }
     fd.Release();
     FStack.push_back({ name, identity, std::move(dir), {}, {} });
-    if (FStack.size() > MaxOpenDirectories) {
-        FStack[FStack.size() - 1 - MaxOpenDirectories].Dir.reset();
+    const std::size_t open = FPool.OpenDirectories();
+    if (FStack.size() > open) {
+        FStack[FStack.size() - 1 - open].Dir.reset();
     }
-    return true;
+    return 0;
 }
 
 void TWalker::RemoveEntry(const char* name, unsigned char type)
@@ -496,38 +189,43 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
             Removed();
             return;
         }
-        if (errno == ENOENT) {
+        const int error = ErrnoOr();
+        if (error == ENOENT) {
             return;
         }
-        if (errno != EISDIR && errno != EPERM) {
-            Keep(errno, name, errno == EBUSY ? TRefusal::Mounted : TRefusal::None);
+        if (error != EISDIR && error != EPERM) {
+            Keep(error, name, error == EBUSY ? TRefusal::Mounted : TRefusal::None);
             return;
         }
     }
     TIdentity identity;
-    mode_t mode = 0;
-    if (!ReadIdentity(fd, name, 0, identity, &mode)) {
-        if (errno != ENOENT) {
-            Keep(errno, name);
+    if (const int error = ReadIdentity(fd, name, identity)) {
+        if (error != ENOENT) {
+            Keep(error, name);
         }
         return;
     }
-    if (identity.Mount != FWalk.Mount() || identity.MountRoot) {
+    switch (BoundaryBetween(FPool.Top(), identity)) {
+    case TBoundary::Mount:
         Keep(EXDEV, name, TRefusal::Mounted);
         return;
+    case TBoundary::Device:
+        Keep(EXDEV, name, TRefusal::OtherDevice);
+        return;
+    case TBoundary::None:
+        break;
     }
-    if (!S_ISDIR(mode)) {
+    if (!S_ISDIR(identity.Mode)) {
         if (::unlinkat(fd, name, 0) == 0) {
             Removed();
-        } else if (errno != ENOENT) {
-            Keep(errno, name, errno == EBUSY ? TRefusal::Mounted : TRefusal::None);
+        } else if (const int error = ErrnoOr(); error != ENOENT) {
+            Keep(error, name, error == EBUSY ? TRefusal::Mounted : TRefusal::None);
         }
         return;
     }
-    Pause(TWalkPoint::BeforeOpen, [&] { return EntryPath(name); });
-    TFd dir(OpenBelow(fd, name, identity));
-    if (!dir) {
-        const int error = errno;
+    FPool.Pause(TWalkPoint::BeforeOpen, [&] { return EntryPath(name); });
+    TFd dir;
+    if (const int error = OpenBelow(fd, name, identity, dir)) {
         if (error == EXDEV) {
             Keep(EXDEV, name, TRefusal::Mounted);
             return;
@@ -542,16 +240,16 @@ void TWalker::RemoveEntry(const char* name, unsigned char type)
     }
     // Every check above is made before the folder is handed over: the worker
     // that takes it gets it opened and proven.
-    if (FWalk.WorkerIdle()) {
-        TTask task { std::move(dir), TFd(Duplicate(fd)), name, EntryPath(name), identity, nullptr };
-        if (task.Holder && FWalk.Hand(FStack.back().Waiting, task)) {
+    if (FPool.WorkerIdle()) {
+        TTask task { std::move(dir), TFd(), name, EntryPath(name), identity, nullptr };
+        if (Duplicate(fd, task.Holder) == 0 && FPool.Hand(FStack.back().Waiting, task)) {
             FStack.back().Skip.insert(name);
             return;
         }
         dir = std::move(task.Dir);
     }
-    if (!Push(std::move(dir), name, identity)) {
-        Keep(errno, name);
+    if (const int error = Push(std::move(dir), name, identity)) {
+        Keep(error, name);
     }
 }
 
@@ -560,7 +258,7 @@ void TWalker::FinishFrame()
 {
     TFrame& frame = FStack.back();
     if (frame.Waiting) {
-        if (!FWalk.Alone(*frame.Waiting)) {
+        if (!FPool.Alone(*frame.Waiting)) {
             if (LeaveWaiting()) {
                 return;
             }
@@ -568,13 +266,13 @@ void TWalker::FinishFrame()
                 return;
             }
             // At the limit of waiting folders: wait here instead.
-            FWalk.WaitAlone(*frame.Waiting);
-            if (FWalk.Stopped()) {
+            FPool.WaitAlone(*frame.Waiting);
+            if (FPool.Stopped()) {
                 FAborted = true;
                 return;
             }
         }
-        FWalk.Forget(frame.Waiting);
+        FPool.Forget(frame.Waiting);
     }
     PopAndRemove();
 }
@@ -595,8 +293,7 @@ bool TWalker::LeaveWaiting()
         if (parentFd < 0) {
             return false;
         }
-        holder.Reset(Duplicate(parentFd));
-        if (!holder || !FWalk.HoldParent(FStack[index - 1].Waiting)) {
+        if (Duplicate(parentFd, holder) != 0 || !FPool.HoldParent(FStack[index - 1].Waiting)) {
             return false;
         }
         parent = FStack[index - 1].Waiting;
@@ -610,7 +307,7 @@ bool TWalker::LeaveWaiting()
     done.Waiting->Name = std::move(done.Name);
     done.Waiting->Path = index == 0 ? FTask.Path : FramePath(index - 1) + '/' + done.Waiting->Name;
     done.Waiting->Identity = done.Identity;
-    FWalk.Release(std::move(done.Waiting));
+    FPool.Release(std::move(done.Waiting));
     return true;
 }
 
@@ -620,21 +317,21 @@ void TWalker::PopAndRemove()
     FStack.pop_back();
     if (FStack.empty()) {
         done.Dir.reset();
-        Pause(TWalkPoint::BeforeRemove, [&] { return FTask.Path; });
+        FPool.Pause(TWalkPoint::BeforeRemove, [&] { return FTask.Path; });
         if (const int error = RemoveEmptied(FTask.Holder.Get(), done.Name, done.Identity)) {
-            FWalk.Fail(error, FTask.Path);
+            FPool.Fail(error, FTask.Path);
         } else {
             Removed();
         }
         FlushProgress();
-        FWalk.Release(std::move(FTask.Parent));
+        FPool.Release(std::move(FTask.Parent));
         return;
     }
     if (!FStack.back().Dir && done.Dir) {
         // Climbing by ".." is one step; the identity proves it is the parent.
         TFd up(::openat(::dirfd(done.Dir.get()), "..", DirectoryOpenFlags));
         TIdentity identity;
-        if (up && IdentityOfFd(up.Get(), identity) && identity == FStack.back().Identity) {
+        if (up && IdentityOfFd(up.Get(), identity) == 0 && identity == FStack.back().Identity) {
             FStack.back().Dir.reset(::fdopendir(up.Get()));
             if (FStack.back().Dir) {
                 up.Release();
@@ -646,7 +343,7 @@ void TWalker::PopAndRemove()
     if (holder < 0) {
         return;
     }
-    Pause(TWalkPoint::BeforeRemove, [&] { return EntryPath(done.Name.c_str()); });
+    FPool.Pause(TWalkPoint::BeforeRemove, [&] { return EntryPath(done.Name.c_str()); });
     if (const int error = RemoveEmptied(holder, done.Name, done.Identity)) {
         Keep(error, done.Name.c_str());
     } else {
@@ -657,13 +354,13 @@ void TWalker::PopAndRemove()
 void TWalker::Run()
 {
     const std::string name = FTask.Name;
-    if (!Push(std::move(FTask.Dir), name.c_str(), FTask.Identity)) {
-        FWalk.Fail(errno, FTask.Path);
-        FWalk.Release(std::move(FTask.Parent));
+    if (const int error = Push(std::move(FTask.Dir), name.c_str(), FTask.Identity)) {
+        FPool.Fail(error, FTask.Path);
+        FPool.Release(std::move(FTask.Parent));
         return;
     }
     while (!FStack.empty() && !FAborted) {
-        if (FWalk.Stopped()) {
+        if (FPool.Stopped()) {
             FAborted = true;
             break;
         }
@@ -675,7 +372,7 @@ void TWalker::Run()
         const dirent* entry = ::readdir(FStack.back().Dir.get());
         if (!entry) {
             if (const int error = errno; error != 0) {
-                FWalk.Fail(error, FramePath(FStack.size() - 1));
+                FPool.Fail(error, FramePath(FStack.size() - 1));
             }
             FinishFrame();
             continue;
@@ -688,142 +385,128 @@ void TWalker::Run()
         RemoveEntry(entryName, entry->d_type);
     }
     if (FAborted) {
-        FWalk.Stop();
+        FPool.Stop();
     }
 }
 
-void TWalk::Serve()
-{
-    for (;;) {
-        TTask task;
-        {
-            std::unique_lock lock(FMutex);
-            FIdle.fetch_add(1, std::memory_order_relaxed);
-            FChanged.notify_all();
-            FChanged.wait(lock, [&] { return !FQueue.empty() || FDone || FStop.load(std::memory_order_relaxed); });
-            if (FQueue.empty()) {
-                FIdle.fetch_sub(1, std::memory_order_relaxed);
-                return;
-            }
-            task = std::move(FQueue.back());
-            FQueue.pop_back();
-        }
-        if (!Stopped()) {
-            try {
-                Pause(TWalkPoint::BeforeTake, [&] { return task.Path; });
-                TWalker(*this, std::move(task)).Run();
-            } catch (...) {
-                Abandon(std::current_exception());
-            }
-        }
-    }
-}
+struct TWorkerPlan {
+    unsigned Workers = 1;
+    std::size_t OpenDirectories = MaxOpenDirectories; // per walker
+};
 
 // One worker per core, at least two, as far as the free descriptors allow
-// with a good share left to the rest of the program.
-unsigned WorkerCount(int anyFd)
+// with a good share left to the rest of the program. Where not even one
+// worker fits in full, one walker keeps fewer folders open.
+TWorkerPlan PlanWorkers(int anyFd, unsigned wanted)
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    unsigned workers = std::clamp(cores, 2u, MaxWorkers);
+    TWorkerPlan plan { wanted != 0 ? std::min(wanted, MaxWorkers) : std::clamp(cores, 2u, MaxWorkers) };
+    TFd probe;
+    if (Duplicate(anyFd, probe) != 0) {
+        return { 1, MinOpenDirectories };
+    }
+    const int lowestFree = probe.Get();
+    probe.Reset();
     rlimit limit {};
-    const int lowestFree = Duplicate(anyFd);
-    if (lowestFree < 0) {
-        return 1;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return plan;
     }
-    ::close(lowestFree);
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const auto free = limit.rlim_cur > static_cast<rlim_t>(lowestFree) ? limit.rlim_cur - lowestFree : 0;
-        const auto usable = free * 3 / 4;
-        const auto fits = usable > MaxWaiting ? (usable - MaxWaiting) / WorkerDescriptors : 0;
-        workers = static_cast<unsigned>(std::min<rlim_t>(workers, std::max<rlim_t>(fits, 1)));
+    const rlim_t free = limit.rlim_cur > static_cast<rlim_t>(lowestFree) ? limit.rlim_cur - lowestFree : 0;
+    const rlim_t usable = free * 3 / 4;
+    const rlim_t fits = usable > MaxWaiting ? (usable - MaxWaiting) / WorkerDescriptors : 0;
+    if (fits >= 1) {
+        plan.Workers = static_cast<unsigned>(std::min<rlim_t>(plan.Workers, fits));
+        return plan;
     }
-    return workers;
+    // Alone, a walker hands nothing over: its open folders, one passing
+    // through, one being opened and one climbed to by "..".
+    plan.Workers = 1;
+    plan.OpenDirectories = std::clamp<std::size_t>(free / 2, MinOpenDirectories, MaxOpenDirectories);
+    return plan;
 }
 
 // Runs the named folder's walk on this thread with helpers beside it.
-void RemoveTree(TWalk& walk, TTask top, unsigned workers)
+void RemoveTree(TWorkerPool& pool, TTask top, unsigned workers)
 {
-    std::vector<std::thread> helpers;
-    // Whatever leaves this scope, the helpers are stopped and waited for.
-    struct TJoin {
-        TWalk& Walk;
-        std::vector<std::thread>& Threads;
-        ~TJoin()
-        {
-            Walk.Stop(); // nothing is left to do once this thread is out
-            for (std::thread& thread : Threads) {
-                thread.join();
-            }
-        }
-    } joinOnExit { walk, helpers };
+    std::vector<std::jthread> helpers;
+    // Declared after the helpers, so it runs first: whatever leaves this
+    // scope, the helpers are told to stop before they are joined.
+    struct TStopOnExit {
+        TWorkerPool& Pool;
+        ~TStopOnExit() { Pool.Stop(); }
+    } stopOnExit { pool };
     for (unsigned i = 1; i < workers; ++i) {
         try {
-            helpers.emplace_back([&walk] { walk.Serve(); });
+            helpers.emplace_back(
+                [&pool] { pool.Serve([&pool](TTask task) { TWalker(pool, std::move(task)).Run(); }); });
         } catch (const std::system_error&) {
-            break; // fewer helpers, same walk
+            break; // fewer helpers (none at a process limit), same walk on this thread
         }
     }
-    walk.WaitForHelpers(static_cast<unsigned>(helpers.size()));
-    TWalker(walk, std::move(top)).Run();
-    walk.Serve();
+    pool.WaitForHelpers(static_cast<unsigned>(helpers.size()));
+    TWalker(pool, std::move(top)).Run();
+    pool.Serve([&pool](TTask task) { TWalker(pool, std::move(task)).Run(); });
 }
 
 } // namespace
 
-void SetWalkHook(TWalkHook hook) { Hook() = std::move(hook); }
-
 int RemoveItem(const std::string& displayPath, const TItemPath& item, const TCancelToken& cancel,
-    TProgressCount& progress, TItemFailure& failure)
+    TProgressCount& progress, TItemFailure& failure, const TRemoveOptions& options)
 {
+    auto fail = [&](int error, TRefusal refusal = TRefusal::None) {
+        return Fail(failure, displayPath, error, refusal);
+    };
     const TFd parent(::open(item.Parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent) {
-        failure = { displayPath, errno != 0 ? errno : EIO };
-        return failure.Error;
+        return fail(ErrnoOr());
     }
-    auto fail = [&](int error, TRefusal refusal = TRefusal::None) {
-        failure = { displayPath, error != 0 ? error : EIO, refusal };
-        return failure.Error;
-    };
     if (cancel.Cancelled()) {
         return ECANCELED;
     }
     const char* name = item.Name.c_str();
     TIdentity identity;
     TIdentity parentIdentity;
-    mode_t mode = 0;
-    if (!ReadIdentity(parent.Get(), name, 0, identity, &mode) || !IdentityOfFd(parent.Get(), parentIdentity)) {
-        return fail(errno);
+    if (const int error = ReadIdentity(parent.Get(), name, identity)) {
+        return fail(error);
     }
-    if (identity.Mount != parentIdentity.Mount || identity.MountRoot) {
+    if (const int error = IdentityOfFd(parent.Get(), parentIdentity)) {
+        return fail(error);
+    }
+    switch (BoundaryBetween(parentIdentity, identity)) {
+    case TBoundary::Mount:
         // A mount point, of another file system or a bind of this one: what
         // lies there belongs elsewhere.
         return fail(EXDEV, TRefusal::Mounted);
+    case TBoundary::Device:
+        return fail(EXDEV, TRefusal::OtherDevice);
+    case TBoundary::None:
+        break;
     }
-    if (!S_ISDIR(mode)) {
+    if (!S_ISDIR(identity.Mode)) {
         if (::unlinkat(parent.Get(), name, 0) != 0) {
-            return fail(errno, errno == EBUSY ? TRefusal::Mounted : TRefusal::None);
+            const int error = ErrnoOr();
+            return fail(error, error == EBUSY ? TRefusal::Mounted : TRefusal::None);
         }
         progress.Add(1);
         return 0;
     }
-    TFd dir(OpenBelow(parent.Get(), name, identity));
-    if (!dir) {
-        const int error = errno;
+    TFd dir;
+    if (const int error = OpenBelow(parent.Get(), name, identity, dir)) {
         if (error == EXDEV || ::unlinkat(parent.Get(), name, AT_REMOVEDIR) != 0) {
             return fail(error, error == EXDEV ? TRefusal::Mounted : TRefusal::None);
         }
         progress.Add(1);
         return 0;
     }
-    TFd holder(Duplicate(parent.Get()));
-    if (!holder) {
-        return fail(errno);
+    TFd holder;
+    if (const int error = Duplicate(parent.Get(), holder)) {
+        return fail(error);
     }
-    TWalk walk(cancel, progress, failure, identity.Mount);
-    RemoveTree(walk, { std::move(dir), std::move(holder), item.Name, displayPath, identity, nullptr },
-        WorkerCount(parent.Get()));
-    walk.RethrowAny();
-    return walk.CancelSeen() ? ECANCELED : walk.Result();
+    const TWorkerPlan plan = PlanWorkers(parent.Get(), options.Workers);
+    TWorkerPool pool(cancel, progress, failure, identity, options.Hook, plan.OpenDirectories);
+    RemoveTree(pool, { std::move(dir), std::move(holder), item.Name, displayPath, identity, nullptr }, plan.Workers);
+    pool.RethrowAny();
+    return pool.CancelSeen() ? ECANCELED : pool.Result();
 }
 
 } // namespace platform::posix

@@ -45,6 +45,15 @@ std::u16string RefusalText(posix::TRefusal refusal)
         return u"別のファイルシステムがマウントされている場所です。";
     case posix::TRefusal::MountBelow:
         return u"中に別のファイルシステムがマウントされています。";
+    case posix::TRefusal::MountedElsewhere:
+        return u"このフォルダーまたはその中のフォルダーが、別の場所にもマウントされています。";
+    case posix::TRefusal::OtherDevice:
+        return u"別のファイルシステム（btrfs のサブボリュームなど）が始まる場所です。";
+    case posix::TRefusal::TrashOnOtherDevice:
+        return u"このマウントのゴミ箱とは別のサブボリュームにあります。";
+    case posix::TRefusal::NoRename:
+        return u"このファイルシステムでは、名前の変更でゴミ箱に移動できません（overlayfs "
+               u"の下の層にあるフォルダーなど）。";
     case posix::TRefusal::TrashFolder:
         return u"ゴミ箱のフォルダーそのものです。";
     case posix::TRefusal::InsideTrash:
@@ -69,27 +78,41 @@ std::u16string FailureText(bool trash, const posix::TItemFailure& failure)
 
 namespace posix {
 
-std::optional<TItemPath> SplitItemPath(std::string path)
+std::string TrimTrailingSlashes(std::string path)
 {
-    while (!path.empty() && path.back() == '/') {
+    while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
-    if (path.empty()) {
+    return path;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::optional<TItemPath> SplitItemPath(std::string path)
+{
+    path = TrimTrailingSlashes(std::move(path));
+    if (path.empty() || path == "/") {
         return std::nullopt;
     }
     const auto slash = path.rfind('/');
-    TItemPath item;
-    if (slash == std::string::npos) {
-        item.Parent = ".";
-        item.Name = path;
-    } else {
-        item.Parent = slash == 0 ? "/" : path.substr(0, slash);
-        item.Name = path.substr(slash + 1);
-    }
+    TItemPath item { ParentOf(path), slash == std::string::npos ? path : path.substr(slash + 1) };
     if (item.Name == "." || item.Name == "..") {
         return std::nullopt;
     }
     return item;
+}
+
+int Fail(TItemFailure& failure, const std::string& path, int error, TRefusal refusal)
+{
+    failure = { path, error != 0 ? error : EIO, refusal };
+    return failure.Error;
 }
 
 } // namespace posix
@@ -123,10 +146,7 @@ int RunFileOperation(TFileOperationRequest& request)
             }
             // The exact bytes of the name; a text that names none is refused.
             const std::optional<std::string> native = PathTextToBytes(path);
-            std::string display = native.value_or(std::string());
-            while (display.size() > 1 && display.back() == '/') {
-                display.pop_back();
-            }
+            const std::string display = posix::TrimTrailingSlashes(native.value_or(std::string()));
             posix::TItemFailure failure;
             int code = 0;
             std::u16string text;

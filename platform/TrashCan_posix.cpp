@@ -9,13 +9,16 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/TrashInfo.h"
+#include "platform/DirIdentity_posix.h"
 #include "platform/ShellFileOperation_posix.h"
 
 namespace platform::posix {
@@ -25,17 +28,16 @@ namespace {
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int MaxNameAttempts = 10000;
 
+int ErrnoOr(int fallback = EIO)
+{
+    return errno != 0 ? errno : fallback;
+}
+
 struct TTrash {
     TFd Files;
     TFd Info;
     std::string TopDir; // empty for the home trash, whose Path is absolute
 };
-
-std::string ParentOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
 
 // Where the process sees the open directory.
 std::string PathOfFd(int fd)
@@ -80,24 +82,33 @@ bool MakeFolders(const std::string& path)
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// files/ and info/ inside an opened trash folder: real folders on its device.
-bool OpenTrashParts(int trashFd, dev_t device, TTrash& trash)
+// The trash and the item must share mount and device, or the rename fails.
+bool SameFileSystem(const TIdentity& a, const TIdentity& b)
+{
+    return a.Mount == b.Mount && a.Device == b.Device;
+}
+
+// files/ and info/ inside an opened trash folder: real folders on the item's
+// file system. 0 or an errno value.
+int OpenTrashParts(int trashFd, const TIdentity& fs, TTrash& trash)
 {
     for (auto [name, part] : { std::pair { "files", &trash.Files }, std::pair { "info", &trash.Info } }) {
         if (::mkdirat(trashFd, name, 0700) != 0 && errno != EEXIST) {
-            return false;
+            return ErrnoOr();
         }
         part->Reset(::openat(trashFd, name, DirectoryFlags | O_NOFOLLOW));
-        struct stat st {};
-        if (!*part || ::fstat(part->Get(), &st) != 0) {
-            return false;
+        if (!*part) {
+            return ErrnoOr();
         }
-        if (st.st_dev != device) {
-            errno = EXDEV;
-            return false;
+        TIdentity identity;
+        if (const int error = IdentityOfFd(part->Get(), identity)) {
+            return error;
+        }
+        if (!SameFileSystem(identity, fs)) {
+            return EXDEV;
         }
     }
-    return true;
+    return 0;
 }
 
 // The home trash, when it is (or would be) on the item's file system: 0, an
@@ -105,7 +116,7 @@ bool OpenTrashParts(int trashFd, dev_t device, TTrash& trash)
 // it is the home trash or nothing, so an unusable one fails the request.
 constexpr int NotHere = -1;
 
-int OpenHomeTrash(dev_t device, TTrash& trash)
+int OpenHomeTrash(const TIdentity& fs, TTrash& trash)
 {
     const std::string dataHome = DataHome();
     if (dataHome.empty()) {
@@ -115,29 +126,31 @@ int OpenHomeTrash(dev_t device, TTrash& trash)
     // Whatever is in the way (a file, a folder we may not search), the
     // nearest ancestor that answers tells the file system.
     std::string existing = path;
-    struct stat st {};
-    while (::stat(existing.c_str(), &st) != 0) {
+    TIdentity identity;
+    while (IdentityOfPath(existing, identity) != 0) {
         if (existing == "/") {
             return NotHere;
         }
         existing = ParentOf(existing);
     }
-    if (st.st_dev != device) {
+    if (!SameFileSystem(identity, fs)) {
         return NotHere;
     }
-    auto error = [] { return errno != 0 ? errno : EIO; };
     if (!MakeFolders(path)) {
-        return error();
+        return ErrnoOr();
     }
     const TFd fd(::open(path.c_str(), DirectoryFlags));
-    if (!fd || ::fstat(fd.Get(), &st) != 0) {
-        return error();
+    if (!fd) {
+        return ErrnoOr();
     }
-    if (st.st_dev != device) {
+    if (const int error = IdentityOfFd(fd.Get(), identity)) {
+        return error;
+    }
+    if (!SameFileSystem(identity, fs)) {
         return EXDEV; // a mount at the trash's own place: never fall back
     }
     trash.TopDir.clear();
-    return OpenTrashParts(fd.Get(), device, trash) ? 0 : error();
+    return OpenTrashParts(fd.Get(), fs, trash);
 }
 
 // The home trash as the kernel names it, for comparing with resolved paths.
@@ -152,61 +165,74 @@ std::string ResolvedHomeTrash()
     return resolved ? std::string(resolved.get()) : path;
 }
 
-// A trash folder that only this user may use: a real folder, owned by us, on the device.
-bool IsOwnTrashFolder(int fd, dev_t device)
+// A trash folder that only this user may use: a real folder, owned by us, on
+// the item's file system.
+bool IsOwnTrashFolder(int fd, const TIdentity& fs)
 {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && st.st_dev == device;
+    TIdentity identity;
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && IdentityOfFd(fd, identity) == 0
+        && SameFileSystem(identity, fs);
 }
 
-// $topdir/.Trash/$uid when .Trash is a real sticky folder, else $topdir/.Trash-$uid.
-bool OpenTopDirTrash(const std::string& topDir, dev_t device, TTrash& trash)
+// $topdir/.Trash/$uid when .Trash is a real sticky folder, else
+// $topdir/.Trash-$uid. top is the mount's top folder, opened. 0 or an errno value.
+int OpenTopDirTrash(int top, const std::string& topDir, const TIdentity& fs, TTrash& trash)
 {
-    const TFd top(::open(topDir.c_str(), DirectoryFlags));
-    if (!top) {
-        return false;
-    }
     const std::string uid = std::to_string(::getuid());
     struct stat st {};
-    if (::fstatat(top.Get(), ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
-        && (st.st_mode & S_ISVTX) != 0) {
-        const TFd shared(::openat(top.Get(), ".Trash", DirectoryFlags | O_NOFOLLOW));
+    if (::fstatat(top, ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) {
+        const TFd shared(::openat(top, ".Trash", DirectoryFlags | O_NOFOLLOW));
         if (shared && (::mkdirat(shared.Get(), uid.c_str(), 0700) == 0 || errno == EEXIST)) {
             const TFd own(::openat(shared.Get(), uid.c_str(), DirectoryFlags | O_NOFOLLOW));
-            if (own && IsOwnTrashFolder(own.Get(), device) && OpenTrashParts(own.Get(), device, trash)) {
+            if (own && IsOwnTrashFolder(own.Get(), fs) && OpenTrashParts(own.Get(), fs, trash) == 0) {
                 trash.TopDir = topDir;
-                return true;
+                return 0;
             }
         }
     }
     const std::string name = ".Trash-" + uid;
-    if (::mkdirat(top.Get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
+    if (::mkdirat(top, name.c_str(), 0700) != 0 && errno != EEXIST) {
+        return ErrnoOr();
     }
-    const TFd own(::openat(top.Get(), name.c_str(), DirectoryFlags | O_NOFOLLOW));
+    const TFd own(::openat(top, name.c_str(), DirectoryFlags | O_NOFOLLOW));
     if (!own) {
-        return false;
+        return ErrnoOr();
     }
-    if (!IsOwnTrashFolder(own.Get(), device)) {
-        errno = EPERM;
-        return false;
+    if (!IsOwnTrashFolder(own.Get(), fs)) {
+        return EPERM;
     }
     trash.TopDir = topDir;
-    return OpenTrashParts(own.Get(), device, trash);
+    return OpenTrashParts(own.Get(), fs, trash);
 }
 
-// The mount point of the file system that holds the folder (an absolute, resolved path).
-std::string MountPointOf(std::string folder, dev_t device)
+// A name of a top-folder trash directly below a btrfs subvolume's top, on
+// the way from the mount's top to the item: such a trash is no client's, and
+// the item may be one of its parts (TrashFolder or InsideTrash; else None).
+TRefusal TrashBelowSubvolume(const std::string& top, const std::string& absolute)
 {
-    while (folder != "/") {
-        const std::string parent = ParentOf(folder);
-        struct stat st {};
-        if (::stat(parent.c_str(), &st) != 0 || st.st_dev != device) {
+    if (absolute.size() <= top.size()) {
+        return TRefusal::None;
+    }
+    std::size_t start = top == "/" ? 1 : top.size() + 1;
+    while (start < absolute.size()) {
+        const std::size_t end = absolute.find('/', start);
+        const std::string_view name = std::string_view(absolute).substr(start, end - start);
+        if (IsTopDirTrashName(name)) {
+            const std::string folder = absolute.substr(0, start - 1);
+            TIdentity here;
+            TIdentity above;
+            if (!folder.empty() && folder != top && IdentityOfPath(folder, here) == 0
+                && IdentityOfPath(ParentOf(folder), above) == 0 && here.Device != above.Device) {
+                return end == std::string::npos ? TRefusal::TrashFolder : TRefusal::InsideTrash;
+            }
+        }
+        if (end == std::string::npos) {
             break;
         }
-        folder = parent;
+        start = end + 1;
     }
-    return folder;
+    return TRefusal::None;
 }
 
 std::string LocalTimeNow()
@@ -217,22 +243,6 @@ std::string LocalTimeNow()
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return text;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Moves without replacing; where the file system cannot promise that, checks first.
@@ -251,47 +261,82 @@ int RenameNoReplace(int fromDir, const std::string& from, int toDir, const std::
     return ::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0 ? 0 : errno;
 }
 
-int Failed(TItemFailure& failure, const std::string& path, int error, TRefusal refusal = TRefusal::None)
-{
-    failure = { path, error != 0 ? error : EIO, refusal };
-    return failure.Error;
-}
-
 } // namespace
 
 int TrashItem(const std::string& displayPath, const TItemPath& item, TItemFailure& failure)
 {
+    auto fail = [&](int error, TRefusal refusal = TRefusal::None) {
+        return Fail(failure, displayPath, error, refusal);
+    };
     const TFd parent(::open(item.Parent.c_str(), DirectoryFlags));
     if (!parent) {
-        return Failed(failure, displayPath, errno);
+        return fail(ErrnoOr());
     }
-    struct stat st {};
-    struct stat parentSt {};
-    if (::fstatat(parent.Get(), item.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0
-        || ::fstat(parent.Get(), &parentSt) != 0) {
-        return Failed(failure, displayPath, errno);
+    TIdentity folderId;
+    TIdentity itemId;
+    if (const int error = IdentityOfFd(parent.Get(), folderId)) {
+        return fail(error);
     }
-    if (st.st_dev != parentSt.st_dev) {
-        return Failed(failure, displayPath, EBUSY, TRefusal::Mounted);
+    if (const int error = ReadIdentity(parent.Get(), item.Name.c_str(), itemId)) {
+        return fail(error);
+    }
+    switch (BoundaryBetween(folderId, itemId)) {
+    case TBoundary::Mount:
+        return fail(EBUSY, TRefusal::Mounted);
+    case TBoundary::Device:
+        return fail(EXDEV, TRefusal::OtherDevice);
+    case TBoundary::None:
+        break;
     }
     const std::string folder = PathOfFd(parent.Get());
     if (folder.empty()) {
-        return Failed(failure, displayPath, ENOENT);
+        return fail(ENOENT);
     }
     const std::string absolute = (folder == "/" ? "" : folder) + "/" + item.Name;
-    if (const TRefusal refusal = TrashRefusal(absolute, MountPoints(), ResolvedHomeTrash());
-        refusal != TRefusal::None) {
+    const std::vector<TMount> mounts = ReadMountTable();
+    std::vector<std::string> points;
+    for (const TMount& mount : mounts) {
+        points.push_back(mount.Point);
+    }
+    TRefusal refusal = TrashRefusal(absolute, points, ResolvedHomeTrash());
+    const std::optional<TFsPlace> place = PlaceOf(absolute, folderId.Mount, mounts);
+    if (refusal == TRefusal::None && !place) {
+        return fail(ENOENT); // the table does not show the mount the folder is on
+    }
+    const std::string top = MountTopOf(folder, folderId.Mount);
+    if (refusal == TRefusal::None) {
+        refusal = MountOnPlace(*place, mounts);
+    }
+    if (refusal == TRefusal::None) {
+        refusal = TrashBelowSubvolume(top, absolute);
+    }
+    if (refusal != TRefusal::None) {
         const bool mounted = refusal == TRefusal::Mounted || refusal == TRefusal::MountBelow;
-        return Failed(failure, displayPath, mounted ? EBUSY : EINVAL, refusal);
+        return fail(mounted ? EBUSY : EINVAL, refusal);
     }
 
     TTrash trash;
-    if (const int home = OpenHomeTrash(st.st_dev, trash); home != 0) {
+    if (const int home = OpenHomeTrash(folderId, trash); home != 0) {
         if (home != NotHere) {
-            return Failed(failure, displayPath, home);
+            return fail(home);
         }
-        if (!OpenTopDirTrash(MountPointOf(folder, st.st_dev), st.st_dev, trash)) {
-            return Failed(failure, displayPath, errno);
+        // The trash of the mount, never one of a subvolume inside it.
+        const TFd topFd(::open(top.c_str(), DirectoryFlags));
+        TIdentity topId;
+        if (!topFd) {
+            return fail(ErrnoOr());
+        }
+        if (const int error = IdentityOfFd(topFd.Get(), topId)) {
+            return fail(error);
+        }
+        if (topId.Mount != folderId.Mount) {
+            return fail(EXDEV);
+        }
+        if (topId.Device != folderId.Device) {
+            return fail(EXDEV, TRefusal::TrashOnOtherDevice);
+        }
+        if (const int error = OpenTopDirTrash(topFd.Get(), top, folderId, trash)) {
+            return fail(error);
         }
     }
     const std::string info = TrashInfoText(TrashRecordedPath(absolute, trash.TopDir), LocalTimeNow());
@@ -310,28 +355,31 @@ int TrashItem(const std::string& displayPath, const TItemPath& item, TItemFailur
             if (errno == EEXIST) {
                 continue;
             }
-            return Failed(failure, displayPath, errno);
+            return fail(ErrnoOr());
         }
-        const bool written = WriteAll(infoFd.Get(), info);
-        int error = errno;
-        const bool closed = ::close(infoFd.Release()) == 0;
-        if (!closed && written) {
-            error = errno;
+        int error = WriteAll(infoFd.Get(), info);
+        if (::close(infoFd.Release()) != 0 && error == 0) {
+            error = ErrnoOr();
         }
-        if (!written || !closed) {
+        if (error != 0) {
             ::unlinkat(trash.Info.Get(), infoName.c_str(), 0);
-            return Failed(failure, displayPath, error);
+            return fail(error);
         }
         error = RenameNoReplace(parent.Get(), item.Name, trash.Files.Get(), name);
         if (error == 0) {
             return 0;
         }
         ::unlinkat(trash.Info.Get(), infoName.c_str(), 0);
+        if (error == EXDEV) {
+            // Every check above found one file system: this one cannot move
+            // the folder by renaming (an overlayfs lower layer without redirect_dir).
+            return fail(error, TRefusal::NoRename);
+        }
         if (error != EEXIST && error != ENOTEMPTY) {
-            return Failed(failure, displayPath, error);
+            return fail(error);
         }
     }
-    return Failed(failure, displayPath, EEXIST);
+    return fail(EEXIST);
 }
 
 } // namespace platform::posix

@@ -1,11 +1,13 @@
 // What the trash must not take: a rename cannot carry a mount along (it would
 // live on inside the trash until emptying deletes the other file system's
 // files), and moving a trash, or part of one, into a trash orphans its items.
-// Judged from the mount table, so the cost does not grow with the tree.
+// Judged from the mount table, so the cost does not grow with the tree; a
+// mount is found where the file system holds it, not by the path that names
+// the item, so a bind alias of the item's folder hides nothing.
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ShellFileOperation_posix.h"
@@ -28,6 +30,70 @@ bool Holds(std::string_view folder, std::string_view path)
     return path.size() > folder.size() && StartsWith(path, folder) && path[folder.size()] == '/';
 }
 
+// The place of a path below a mount, in the file system the mount shows.
+std::optional<std::string> InFileSystem(const TMount& mount, std::string_view path)
+{
+    std::string_view rest;
+    if (path == mount.Point) {
+        rest = {};
+    } else if (Holds(mount.Point, path)) {
+        rest = mount.Point == "/" ? path : path.substr(mount.Point.size());
+    } else {
+        return std::nullopt;
+    }
+    if (mount.Root == "/") {
+        return rest.empty() ? std::string("/") : std::string(rest);
+    }
+    return mount.Root + std::string(rest);
+}
+
+} // namespace
+
+std::optional<TFsPlace> PlaceOf(std::string_view absolute, std::uint64_t mount, const std::vector<TMount>& mounts)
+{
+    for (const TMount& m : mounts) {
+        if (m.Id == mount) {
+            if (auto path = InFileSystem(m, absolute)) {
+                return TFsPlace { m.Device, std::move(*path) };
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+TRefusal MountOnPlace(const TFsPlace& item, const std::vector<TMount>& mounts)
+{
+    std::unordered_map<std::uint64_t, const TMount*> byId;
+    for (const TMount& m : mounts) {
+        byId.emplace(m.Id, &m);
+    }
+    TRefusal refusal = TRefusal::None;
+    for (const TMount& m : mounts) {
+        // A mount showing the item, or a folder inside it, elsewhere (a
+        // subvolume mounted with subvol=): the trash would carry it away.
+        if (m.Device == item.Device && (m.Root == item.Path || Holds(item.Path, m.Root)) && refusal == TRefusal::None) {
+            refusal = TRefusal::MountedElsewhere;
+        }
+        const auto parent = byId.find(m.Parent);
+        if (parent == byId.end() || parent->second == &m || parent->second->Device != item.Device) {
+            continue;
+        }
+        // Where the mount sits in the file system of the mount it was made on.
+        const std::optional<std::string> place = InFileSystem(*parent->second, m.Point);
+        if (!place) {
+            continue;
+        }
+        if (*place == item.Path) {
+            return TRefusal::Mounted;
+        }
+        if (Holds(item.Path, *place)) {
+            refusal = TRefusal::MountBelow;
+        }
+    }
+    return refusal;
+}
+
 bool IsTopDirTrashName(std::string_view name)
 {
     if (name == ".Trash") {
@@ -39,36 +105,11 @@ bool IsTopDirTrashName(std::string_view name)
     return name.find_first_not_of("0123456789", 7) == std::string_view::npos;
 }
 
-} // namespace
-
-std::string DecodeMountField(std::string_view field)
-{
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3'
-            && field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-            out += static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> MountPoints()
 {
     std::vector<std::string> points;
-    std::ifstream table("/proc/self/mountinfo");
-    for (std::string line; std::getline(table, line);) {
-        // id parent major:minor root mount-point ...
-        std::istringstream fields(line);
-        std::string skip;
-        std::string point;
-        if (fields >> skip >> skip >> skip >> skip >> point) {
-            points.push_back(DecodeMountField(point));
-        }
+    for (TMount& mount : ReadMountTable()) {
+        points.push_back(std::move(mount.Point));
     }
     return points;
 }

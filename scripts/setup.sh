@@ -12,6 +12,7 @@ packages=(
     xvfb xauth x11-utils imagemagick fonts-ipafont-gothic fonts-noto-cjk fonts-vlgothic
     trash-cli libglib2.0-bin gvfs gvfs-daemons dbus fp-utils time
     binutils-mingw-w64-x86-64
+    btrfs-progs
 )
 
 bash scripts/install-packages.sh "${packages[@]}"

@@ -66,10 +66,16 @@ inline void WriteFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-inline int Spawn(const std::vector<std::string>& argv)
+// Runs argv[0] (a full path); quiet sends its output to /dev/null.
+inline int Spawn(const std::vector<std::string>& argv, bool quiet = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (quiet) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
         std::vector<char*> args;
         for (const auto& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -157,6 +163,49 @@ public:
         return true;
     }
 
+    // A btrfs file system in a loop image inside the tree, mounted at
+    // relative; empty when that works, else why not.
+    std::string MountBtrfs(const std::string& relative)
+    {
+        if (std::string refusal = PrivateMountsRefusal(); !refusal.empty()) {
+            return refusal;
+        }
+        if (Tool("mkfs.btrfs").empty() || Tool("btrfs").empty()) {
+            return "mkfs.btrfs or btrfs missing (Debian package btrfs-progs)";
+        }
+        if (!Exists("/dev/loop-control")) {
+            return "no loop devices here (/dev/loop-control)";
+        }
+        const std::string image = *this / (relative + ".img");
+        if (::truncate(image.c_str(), 0) != 0) {
+            WriteFile(image, "");
+        }
+        if (::truncate(image.c_str(), 128 << 20) != 0 || Spawn({ Tool("mkfs.btrfs"), "-q", "-f", image }, true) != 0) {
+            return "mkfs.btrfs failed on " + image;
+        }
+        Dir(relative);
+        if (!Mount(image, relative, "loop")) {
+            return "cannot mount a btrfs loop image (loop devices or the btrfs module missing)";
+        }
+        return {};
+    }
+
+    // Runs mount(8) in this namespace: source (a path) at the tree's relative.
+    bool Mount(const std::string& source, const std::string& relative, const std::string& options)
+    {
+        const std::string path = *this / relative;
+        if (Spawn({ Tool("mount"), "-o", options, source, path }) != 0) {
+            return false;
+        }
+        FMounts.push_back(path);
+        return true;
+    }
+
+    bool Subvolume(const std::string& relative) const
+    {
+        return Spawn({ Tool("btrfs"), "-q", "subvolume", "create", *this / relative }) == 0;
+    }
+
     // Binds a folder or file of the tree over another one of the same kind.
     bool Bind(const std::string& source, const std::string& target)
     {
@@ -180,6 +229,17 @@ public:
     }
 
 private:
+    // Where a system tool lies on Debian 12 and 13, merged /usr or not.
+    static std::string Tool(const std::string& name)
+    {
+        for (const char* folder : { "/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/" }) {
+            if (::access((folder + name).c_str(), X_OK) == 0) {
+                return folder + name;
+            }
+        }
+        return {};
+    }
+
     static bool SetImmutable(const std::string& path, bool on)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);

@@ -14,18 +14,7 @@
 namespace {
 
 // Some of these also send trash requests: the home and trash are the tree's own.
-class PermanentDelete : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(Tree.Root().empty());
-        Home.emplace("HOME", Tree / "home");
-        Data.emplace("XDG_DATA_HOME", Tree / "data");
-    }
-    TTempTree Tree;
-    std::optional<TScopedEnv> Home;
-    std::optional<TScopedEnv> Data;
-};
+class PermanentDelete : public Trash {};
 
 TEST_F(PermanentDelete, LinksInsideTheTreeGoAsLinks)
 {
@@ -148,7 +137,7 @@ TEST_P(MountedTree, MountStaysAndRequestFails)
     if (trash) {
         // Nothing moved at all: the item is refused whole.
         EXPECT_EQ(ReadFile(Tree / "tree/x"), "plain");
-        EXPECT_TRUE(Entries(Tree / "data/Trash/info").empty());
+        EXPECT_TRUE(Entries(HomeTrash("info")).empty());
     }
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_NE(ui.Errors[0].find("マウント"), std::string::npos) << ui.Errors[0];
@@ -309,16 +298,17 @@ TEST_P(SwappedMidWalk, NothingOutsideGoes)
     const ino_t newcomer = InodeOf(Tree / GetParam().Newcomer);
     const std::string folder = Tree / GetParam().Folder;
     std::atomic<int> swaps { 0 };
-    platform::posix::SetWalkHook([&](platform::posix::TWalkPoint point, const std::string& path) {
+    platform::posix::TRemoveOptions options;
+    options.Hook = [&](platform::posix::TWalkPoint point, const std::string& path) {
         if (point == GetParam().Point && path == folder && swaps++ == 0) {
             ::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, (Tree / GetParam().Newcomer).c_str(), RENAME_EXCHANGE);
         }
-    });
+    };
     platform::TCancelToken never;
     platform::TProgressCount count;
     platform::posix::TItemFailure failure;
-    const int result = platform::posix::RemoveItem(Tree / "tree", { Tree.Root(), "tree" }, never, count, failure);
-    platform::posix::SetWalkHook(nullptr);
+    const int result = platform::posix::RemoveItem(
+        Tree / "tree", { Tree.Root(), "tree" }, never, count, failure, options);
 
     EXPECT_EQ(swaps.load(), 1);
     EXPECT_NE(result, 0);
@@ -334,6 +324,122 @@ INSTANTIATE_TEST_SUITE_P(Points, SwappedMidWalk,
         TSwapCase { "LinkWhenEmptied", platform::posix::TWalkPoint::BeforeRemove, "tree/only", "link" },
         TSwapCase { "NewFolderWhenEmptied", platform::posix::TWalkPoint::BeforeRemove, "tree/only", "empty" },
         TSwapCase { "NamedFolderNewWhenEmptied", platform::posix::TWalkPoint::BeforeRemove, "tree", "empty" }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A folder removed by someone else between its emptying and its removal is
+// removed: the request succeeds. (A new folder made at the name stays: see
+// SwappedMidWalk.)
+class GoneBeforeRemove : public PermanentDelete, public testing::WithParamInterface<const char*> {};
+
+TEST_P(GoneBeforeRemove, CountsAsRemoved)
+{
+    Fill(Tree, "tree/only", 3, 5);
+    Tree.File("beside/keep", "stays");
+    const std::string folder = Tree / GetParam();
+    std::atomic<int> gone { 0 };
+    platform::posix::TRemoveOptions options;
+    options.Hook = [&](platform::posix::TWalkPoint point, const std::string& path) {
+        if (point == platform::posix::TWalkPoint::BeforeRemove && path == folder && ::rmdir(folder.c_str()) == 0) {
+            ++gone;
+        }
+    };
+    platform::TCancelToken never;
+    platform::TProgressCount count;
+    platform::posix::TItemFailure failure;
+    EXPECT_EQ(platform::posix::RemoveItem(Tree / "tree", { Tree.Root(), "tree" }, never, count, failure, options), 0)
+        << failure.Path << ": " << std::strerror(failure.Error);
+    EXPECT_EQ(gone.load(), 1);
+    EXPECT_FALSE(Exists(Tree / "tree"));
+    EXPECT_EQ(ReadFile(Tree / "beside/keep"), "stays");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, GoneBeforeRemove, testing::Values("tree/only", "tree/only/d1", "tree"), [](const auto& info) {
+        std::string name = info.param;
+        return name == "tree"     ? std::string("NamedFolder")
+            : name == "tree/only" ? std::string("HandedOver")
+                                  : std::string("Nested");
+    });
+
+// As under `ulimit -n 16`: ten descriptors free, a 60-level chain with a
+// file at each level, on one worker or as many as asked.
+class ScarceDescriptors : public PermanentDelete, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(ScarceDescriptors, DeepTreeGoes)
+{
+    std::string path = "tree";
+    for (int i = 0; i < 60; ++i) {
+        path += "/d";
+        Tree.File(path + "/f");
+    }
+    rlimit old {};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    const int probe = ::open("/dev/null", O_RDONLY);
+    ::close(probe);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(probe + 10);
+    platform::posix::TRemoveOptions options;
+    options.Workers = GetParam();
+    platform::TCancelToken never;
+    platform::TProgressCount count;
+    platform::posix::TItemFailure failure;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const int result = platform::posix::RemoveItem(
+        Tree / "tree", { Tree.Root(), "tree" }, never, count, failure, options);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(result, 0) << failure.Path << ": " << std::strerror(failure.Error);
+    EXPECT_FALSE(Exists(Tree / "tree"));
+    EXPECT_EQ(count.Items(), 121u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ScarceDescriptors, testing::Values(0u, 4u),
+    [](const auto& info) { return info.param == 0 ? std::string("AsPlanned") : std::string("FourAsked"); });
+
+// A btrfs file system at "btr": a subvolume is another file system, as for
+// `rm --one-file-system`. "tree/home" is a subvolume that is also mounted
+// with subvol= at "home2" (the usual @home layout): it is never emptied
+// through the tree, and the request fails; the rest of the tree goes.
+struct TSubvolumeCase {
+    const char* Name;
+    const char* Item;
+    bool Succeeds;
+};
+
+class BtrfsTree : public PermanentDelete, public testing::WithParamInterface<TSubvolumeCase> {};
+
+TEST_P(BtrfsTree, SubvolumeIsAnotherFileSystem)
+{
+    if (const std::string refusal = Tree.MountBtrfs("btr"); !refusal.empty()) {
+        FT_SKIP_OR_FAIL << refusal;
+    }
+    Tree.Dir("btr/tree/a");
+    Tree.File("btr/tree/a/f", "goes");
+    ASSERT_TRUE(Tree.Subvolume("btr/tree/home"));
+    Tree.File("btr/tree/home/keep", "mounted elsewhere");
+    Tree.File("btr/plain/a/f", "goes");
+    Tree.Dir("home2");
+    ASSERT_TRUE(Tree.Mount(Tree / "btr.img", "home2", "loop,subvol=tree/home"));
+
+    TRecordingUi ui;
+    const int result = Request({ Tree / GetParam().Item }, PermanentFlags);
+
+    EXPECT_EQ(ReadFile(Tree / "home2/keep"), "mounted elsewhere");
+    EXPECT_EQ(ReadFile(Tree / "btr/tree/home/keep"), "mounted elsewhere");
+    if (GetParam().Succeeds) {
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(Exists(Tree / GetParam().Item));
+    } else {
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(Exists(Tree / "btr/tree/a"), GetParam().Item != std::string("btr/tree"));
+        ASSERT_EQ(ui.Errors.size(), 1u);
+        EXPECT_NE(ui.Errors[0].find("サブボリューム"), std::string::npos) << ui.Errors[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BtrfsTree,
+    testing::Values(TSubvolumeCase { "SubvolumeInside", "btr/tree", false },
+        TSubvolumeCase { "NamedSubvolume", "btr/tree/home", false },
+        TSubvolumeCase { "NoSubvolumeInside", "btr/plain", true }),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PermanentDelete, CancelStopsAndFails)

@@ -275,4 +275,110 @@ TEST_F(Trash, TrashCliListsAndRestores)
     EXPECT_TRUE(Entries(HomeTrash("info")).empty());
 }
 
+// Real mounts reached through other names: "vol" is a file system of its
+// own, "alias" a bind of it, "vol/x/m" another file system inside it. The
+// trash judges a mount where the file system holds it, whatever path names
+// the item; what it refuses stays where it was, and no trash gets an entry.
+struct TAliasCase {
+    const char* Name;
+    const char* Item;
+    const char* Refusal; // part of the message; null: the item goes to vol's trash
+};
+
+class MountAlias : public Trash, public testing::WithParamInterface<TAliasCase> {};
+
+TEST_P(MountAlias, MountIsNeverCarriedIntoTheTrash)
+{
+    if (!Tree.MountTmpfs("vol")) {
+        FT_SKIP_OR_FAIL << "cannot mount a tmpfs here";
+    }
+    Tree.File("vol/x/keep", "x");
+    Tree.File("vol/y/keep", "y");
+    Tree.Dir("alias");
+    ASSERT_TRUE(Tree.MountTmpfs("vol/x/m"));
+    Tree.File("vol/x/m/data", "other file system");
+    ASSERT_TRUE(Tree.Bind("vol", "alias"));
+    const std::string trash = Tree / ("vol/.Trash-" + std::to_string(::getuid()));
+
+    TRecordingUi ui;
+    const int result = Request({ Tree / GetParam().Item }, TrashFlags);
+
+    EXPECT_EQ(ReadFile(Tree / "vol/x/m/data"), "other file system");
+    EXPECT_EQ(ReadFile(Tree / "vol/x/keep"), "x");
+    if (GetParam().Refusal) {
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(ReadFile(Tree / "vol/y/keep"), "y");
+        EXPECT_TRUE(Entries(trash + "/info").empty());
+        ASSERT_EQ(ui.Errors.size(), 1u);
+        EXPECT_NE(ui.Errors[0].find(GetParam().Refusal), std::string::npos) << ui.Errors[0];
+    } else {
+        EXPECT_EQ(result, 0) << (ui.Errors.empty() ? "" : ui.Errors[0]);
+        EXPECT_EQ(ReadFile(trash + "/files/y/keep"), "y");
+        EXPECT_EQ(ReadTrashInfo(trash + "/info/y.trashinfo").Path, "y");
+    }
+    EXPECT_TRUE(Entries(HomeTrash("info")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MountAlias,
+    testing::Values(TAliasCase { "MountBelowThroughTheBind", "alias/x", "中に別のファイルシステム" },
+        TAliasCase { "MountBelowByItsOwnPath", "vol/x", "中に別のファイルシステム" },
+        TAliasCase { "MountPointThroughTheBind", "alias/x/m", "マウントされている場所" },
+        TAliasCase { "NothingMountedThroughTheBind", "alias/y", nullptr }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A btrfs file system with subvolumes, mounted at "btr": a subvolume is
+// another file system, as for the permanent walk. The trash is the mount's
+// (btr/.Trash-<uid>), never a subvolume's; what it cannot take stays.
+struct TBtrfsCase {
+    const char* Name;
+    const char* Item;
+    const char* Refusal; // part of the message; null: it goes to btr's trash
+};
+
+class BtrfsTrash : public Trash, public testing::WithParamInterface<TBtrfsCase> {};
+
+TEST_P(BtrfsTrash, MountTrashOrRefused)
+{
+    if (const std::string refusal = Tree.MountBtrfs("btr"); !refusal.empty()) {
+        FT_SKIP_OR_FAIL << refusal;
+    }
+    ASSERT_TRUE(Tree.Subvolume("btr/sv"));
+    Tree.File("btr/plain/keep", "top");
+    Tree.File("btr/sv/d/keep", "in subvolume");
+    Tree.File("btr/sv/.Trash-0/files/old/keep", "a subvolume's trash");
+    Tree.Dir("btr/tree");
+    ASSERT_TRUE(Tree.Subvolume("btr/tree/home"));
+    Tree.File("btr/tree/home/keep", "mounted elsewhere");
+    Tree.Dir("home2");
+    ASSERT_TRUE(Tree.Mount(Tree / "btr.img", "home2", "loop,subvol=tree/home"));
+    const std::string uid = std::to_string(::getuid());
+    const std::string item = Tree / GetParam().Item;
+    const std::string before = ReadFile(item + "/keep");
+
+    TRecordingUi ui;
+    const int result = Request({ item }, TrashFlags);
+
+    EXPECT_FALSE(Exists(Tree / ("btr/sv/.Trash-" + uid + "/info")));
+    EXPECT_EQ(ReadFile(Tree / "home2/keep"), "mounted elsewhere");
+    if (GetParam().Refusal) {
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(ReadFile(item + "/keep"), before);
+        ASSERT_EQ(ui.Errors.size(), 1u);
+        EXPECT_NE(ui.Errors[0].find(GetParam().Refusal), std::string::npos) << ui.Errors[0];
+    } else {
+        EXPECT_EQ(result, 0) << (ui.Errors.empty() ? "" : ui.Errors[0]);
+        EXPECT_FALSE(Exists(item));
+        const std::string name = item.substr(item.rfind('/') + 1);
+        EXPECT_EQ(ReadFile(Tree / ("btr/.Trash-" + uid + "/files/" + name + "/keep")), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BtrfsTrash,
+    testing::Values(TBtrfsCase { "FolderOfTheTopSubvolume", "btr/plain", nullptr },
+        TBtrfsCase { "FolderInASubvolume", "btr/sv/d", "サブボリューム" },
+        TBtrfsCase { "NamedSubvolume", "btr/sv", "サブボリューム" },
+        TBtrfsCase { "TrashOfASubvolume", "btr/sv/.Trash-0/files/old", "ゴミ箱の中" },
+        TBtrfsCase { "SubvolumeMountedElsewhereInside", "btr/tree", "別の場所にもマウント" }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace

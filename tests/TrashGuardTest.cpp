@@ -42,6 +42,40 @@ INSTANTIATE_TEST_SUITE_P(Table, TrashGuard,
         TGuardCase { "NotATrashName", "/mnt/usb/.Trash-x", TRefusal::None }),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The mount table of a bind alias and a subvolume mounted elsewhere: mounts
+// are compared where the file system holds them, not by the path that names
+// the item. 2 is "/" (8:1); 3 "/vol" (8:2); 4 binds vol at "/alias"; 5 is
+// another file system on "/vol/x/m"; 6 is 8:1's folder "/srv/sub" at "/sub".
+struct TPlaceCase {
+    const char* Name;
+    const char* Path;
+    std::uint64_t Mount; // the mount of the item's folder
+    platform::posix::TRefusal Refusal;
+};
+
+class MountPlace : public testing::TestWithParam<TPlaceCase> {};
+
+TEST_P(MountPlace, JudgedInTheFileSystem)
+{
+    using platform::posix::TMount;
+    const std::vector<TMount> mounts { { 2, 1, "8:1", "/", "/" }, { 3, 2, "8:2", "/", "/vol" },
+        { 4, 2, "8:2", "/", "/alias" }, { 5, 3, "0:40", "/", "/vol/x/m" }, { 6, 2, "8:1", "/srv/sub", "/sub" } };
+    const auto place = platform::posix::PlaceOf(GetParam().Path, GetParam().Mount, mounts);
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(platform::posix::MountOnPlace(*place, mounts), GetParam().Refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MountPlace,
+    testing::Values(TPlaceCase { "MountBelowByItsPath", "/vol/x", 3, TRefusal::MountBelow },
+        TPlaceCase { "MountBelowThroughTheAlias", "/alias/x", 4, TRefusal::MountBelow },
+        TPlaceCase { "MountPointThroughTheAlias", "/alias/x/m", 4, TRefusal::Mounted },
+        TPlaceCase { "SiblingThroughTheAlias", "/alias/y", 4, TRefusal::None },
+        TPlaceCase { "HoldsAFolderMountedElsewhere", "/srv", 2, TRefusal::MountedElsewhere },
+        TPlaceCase { "IsAFolderMountedElsewhere", "/srv/sub", 2, TRefusal::MountedElsewhere },
+        TPlaceCase { "InsideAFolderMountedElsewhere", "/srv/sub/a", 2, TRefusal::None },
+        TPlaceCase { "PlainFolder", "/home/u/doc", 2, TRefusal::None }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(MountTable, FieldEscapesDecoded)
 {
     EXPECT_EQ(platform::posix::DecodeMountField("/media/a\\040b\\011c\\134d\\012"), "/media/a b\tc\\d\n");
