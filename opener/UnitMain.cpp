@@ -126,8 +126,7 @@ std::optional<QString> TFormMain::OpenFailure()
     }
     boost::scoped_array<char16_t> file(new char16_t[path.size() + 1]);
     std::copy_n(path.c_str(), path.size() + 1, file.get());
-    std::uint32_t lastError = 0;
-    if (!platform::ShellOpenFolder(file.get(), lastError)) {
+    if (const std::uint32_t lastError = platform::ShellOpenFolder(file.get()); lastError != 0) {
         return QString::fromStdU16String(TrimSystemErrorText(platform::SystemErrorText(lastError)));
     }
     return std::nullopt;

@@ -15,10 +15,9 @@ void InitActivationToken();
 
 // Asks the desktop shell to show a folder with the "open" verb and no owner
 // window (Windows: ShellExecuteExW; POSIX: the session's FileManager1, else
-// xdg-open, whose failure counts). True when the request was accepted;
-// otherwise the system error code, or one of the own codes of
-// SystemError.h, is stored in lastError.
-bool ShellOpenFolder(const char16_t* path, std::uint32_t& lastError);
+// xdg-open, whose failure counts). 0 when the request was accepted;
+// otherwise the system error code, or one of the own codes of SystemError.h.
+std::uint32_t ShellOpenFolder(const char16_t* path);
 
 // The shell's default action on a path, owned by a window; the result is not
 // reported (Windows: ShellExecuteW with no verb).

@@ -196,10 +196,10 @@ void InitActivationToken()
     }
 }
 
-bool ShellOpenFolder(const char16_t* path, std::uint32_t& lastError)
+std::uint32_t ShellOpenFolder(const char16_t* path)
 {
-    lastError = 0;
-    return OpenUri(path, lastError);
+    std::uint32_t lastError = 0;
+    return OpenUri(path, lastError) ? 0 : lastError;
 }
 
 void ShellOpenDefault(TWindowHandle, const std::u16string& path)

@@ -8,7 +8,7 @@ namespace platform {
 
 void InitActivationToken() {}
 
-bool ShellOpenFolder(const char16_t* path, std::uint32_t& lastError)
+std::uint32_t ShellOpenFolder(const char16_t* path)
 {
     // The opener quits right after this call: without NOASYNC the shell may
     // still be handing the folder to Explorer on a thread of ours when the
@@ -20,12 +20,7 @@ bool ShellOpenFolder(const char16_t* path, std::uint32_t& lastError)
     request.lpVerb = L"open";
     request.lpFile = AsWide(path);
     request.nShow = SW_SHOWNORMAL;
-    if (::ShellExecuteExW(&request)) {
-        lastError = 0;
-        return true;
-    }
-    lastError = ::GetLastError();
-    return false;
+    return ::ShellExecuteExW(&request) ? 0 : ::GetLastError();
 }
 
 void ShellOpenDefault(TWindowHandle owner, const std::u16string& path)

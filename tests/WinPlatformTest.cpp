@@ -186,8 +186,7 @@ TEST(WinPlatform, RefusedShellOpenReportsTheSystemError)
     if (!RunningUnderWine()) {
         GTEST_SKIP() << "the shell would show its own error box";
     }
-    std::uint32_t lastError = 0;
-    EXPECT_FALSE(platform::ShellOpenFolder(u"Q:\\ft-never-there\\really-not\\", lastError));
+    const std::uint32_t lastError = platform::ShellOpenFolder(u"Q:\\ft-never-there\\really-not\\");
     EXPECT_NE(lastError, 0u);
     EXPECT_FALSE(platform::SystemErrorText(lastError).empty());
 }
