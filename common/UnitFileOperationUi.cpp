@@ -62,9 +62,9 @@ void TFileOperationDialogs::RunWithProgress(platform::TWindowHandle owner, const
     // Receives the worker's "finished"; a queued call to it dies with it.
     QObject relay;
 
-    std::thread worker;
+    std::jthread worker;
     try {
-        worker = std::thread([&] {
+        worker = std::jthread([&] {
             try {
                 work(cancel, count);
             } catch (...) {
@@ -80,18 +80,12 @@ void TFileOperationDialogs::RunWithProgress(platform::TWindowHandle owner, const
         work(cancel, count);
         return;
     }
-    // Whatever leaves this scope, the work is told to stop and waited for.
-    struct TJoin {
-        std::thread& Worker;
+    // Declared after the worker, so it runs first: whatever leaves this
+    // scope, the work is told to stop before the worker is joined.
+    struct TCancelOnExit {
         platform::TCancelToken& Cancel;
-        ~TJoin()
-        {
-            if (Worker.joinable()) {
-                Cancel.Cancel();
-                Worker.join();
-            }
-        }
-    } joinOnExit { worker, cancel };
+        ~TCancelOnExit() { Cancel.Cancel(); }
+    } cancelOnExit { cancel };
 
     // Until the window shows, input waits in the queue as it would while the
     // request blocked the thread.
