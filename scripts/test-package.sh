@@ -74,7 +74,7 @@ cmp -s "$tmp/handler-before" "$tmp/handler-after" && pass "the folder handler is
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 export FT_OPEN_LOG="$tmp/opened.log"
 unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$tmp/bin"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$tmp/bin"
 chmod 700 "$XDG_RUNTIME_DIR"
 cat >"$tmp/bin/xdg-open" <<'SH'
 #!/bin/sh
@@ -119,7 +119,8 @@ done
 # tool for folders; no desktop named), which splits Exec at blanks.
 mkdir -p "$tmp/work/generic"
 for program in tervano quistel; do
-    /usr/bin/xdg-mime default org.foldertools.$program.desktop inode/directory
+    /usr/bin/xdg-mime default org.foldertools.$program.desktop inode/directory \
+        || fail "xdg-mime could not pick $program for folders"
     xvfb-run -a -s "-screen 0 800x600x24" bash -c '
         QT_QPA_PLATFORM=xcb env -u XDG_CURRENT_DESKTOP /usr/bin/xdg-open "$1" >/dev/null 2>&1 &
         win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$2\$" | head -n 1)
